@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zalindo {
+
+/// The high-score files hold 8-bit text in Windows-1250 (the Serbian Latin code page), so lists
+/// written by older copies of the game load unchanged. Names meet Unicode only at the widgets.
+
+/// Windows-1250 bytes to UTF-8. Bytes the code page leaves undefined become U+FFFD.
+std::string Cp1250ToUtf8(std::string_view bytes);
+/// UTF-8 to Windows-1250; a character the code page lacks (or invalid UTF-8) becomes "?".
+std::string Utf8ToCp1250(std::string_view utf8);
+/// Whether the code page can store this character.
+bool Cp1250CanEncode(char32_t codePoint);
+
+} // namespace zalindo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace zalindo {
+
+/// The application's title as error boxes show it: the program file's name, capitalised.
+QString ApplicationTitle();
+
+/// The default error box: error icon, one "OK", the application title as caption, and a full
+/// stop appended to the message. Modal; returns when the player presses OK.
+void ShowErrorBox(const QString& message, QWidget* parent = nullptr);
+
+/// The standard message boxes the game's own messages use (captions "Error", "Information").
+void ShowErrorMessage(const QString& text, QWidget* parent = nullptr);
+void ShowInformationMessage(const QString& text, QWidget* parent = nullptr);
+
+/// Runs an event handler. An exception ends the handler at that point and is shown in the
+/// default error box; the program goes on running.
+void RunHandler(const std::function<void()>& handler, QWidget* parent = nullptr);
+
+} // namespace zalindo
