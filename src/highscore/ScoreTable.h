@@ -34,8 +34,9 @@ inline constexpr std::size_t TableDesignSize = 10;
 /// The line a cleared position holds.
 inline constexpr std::string_view PlaceholderEntry = "...=0";
 /// A list file larger than this is refused at start-up (and then never overwritten): ten
-/// entries take about 200 bytes, so only a damaged or foreign file comes near it.
-inline constexpr std::size_t MaxTableFileBytes = 8 * 1024 * 1024;
+/// entries take about 200 bytes, so only a damaged or foreign file comes near it, and a file of
+/// bare line ends this long already makes a million entries.
+inline constexpr std::size_t MaxTableFileBytes = 1024 * 1024;
 
 /// The number rule: leading spaces, one sign, "$", "x", "X", "0x" or "0X" for hexadecimal,
 /// reading stops at the first non-digit (and then drops the sign). Saturates at the 32-bit range.
