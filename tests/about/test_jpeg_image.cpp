@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,10 @@ struct DamagedCase {
     std::function<Bytes(Bytes)> damage; // applied to the shipped banner
     bool headerReadable;                // whether InspectJpeg still gets through the header
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DamagedBanner : public testing::TestWithParam<DamagedCase> {};
 
