@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
 
-    if (const auto header = zalindo::InspectJpeg(bytes)) {
+    if (const auto header = zalindo::ReadJpegHeader(bytes)) {
         if (header->sampling.size() != static_cast<std::size_t>(header->components))
             std::abort();
     }

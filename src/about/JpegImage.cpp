@@ -150,7 +150,7 @@ std::optional<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes) {
     }
 }
 
-std::optional<JpegHeader> InspectJpeg(std::span<const std::uint8_t> bytes) {
+std::optional<JpegHeader> ReadJpegHeader(std::span<const std::uint8_t> bytes) {
     if (!FitsLibjpegSize(bytes))
         return std::nullopt;
     Session session;

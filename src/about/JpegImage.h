@@ -58,6 +58,6 @@ std::optional<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes);
 
 /// Reads the header up to the first scan and reports what it declares. Applies none of
 /// DecodeJpeg's limits; returns nothing when libjpeg cannot read that far.
-std::optional<JpegHeader> InspectJpeg(std::span<const std::uint8_t> bytes);
+std::optional<JpegHeader> ReadJpegHeader(std::span<const std::uint8_t> bytes);
 
 } // namespace zalindo

@@ -23,7 +23,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using zalindo::DecodeJpeg;
-using zalindo::InspectJpeg;
+using zalindo::ReadJpegHeader;
 
 Bytes ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -65,7 +65,7 @@ void ExpectNear(const Rgb& actual, const Rgb& drawn, const char* where) {
 }
 
 TEST(CommittedBanner, IsABaselineJfifOf150x100WithoutChromaSubsampling) {
-    const auto header = InspectJpeg(Banner());
+    const auto header = ReadJpegHeader(Banner());
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->width, 150);
     EXPECT_EQ(header->height, 100);
@@ -82,7 +82,7 @@ TEST(CommittedBanner, IsABaselineJfifOf150x100WithoutChromaSubsampling) {
 // scripts/make_banner.sh writes the version it draws into the picture's comment as well; a
 // banner not remade after the project version changed shows the wrong version line.
 TEST(CommittedBanner, CarriesTheProjectVersion) {
-    const auto header = InspectJpeg(Banner());
+    const auto header = ReadJpegHeader(Banner());
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->comment, std::string("Zalindo ") + abouttest::ProjectVersion);
 }
@@ -115,7 +115,7 @@ TEST(DecodeJpeg, SideLimitIsInclusive) {
     EXPECT_EQ(atLimit->width, zalindo::MaxJpegSide);
 
     const Bytes tooWide = Fixture("side_4097.jpg");
-    const auto header = InspectJpeg(tooWide);
+    const auto header = ReadJpegHeader(tooWide);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->width, zalindo::MaxJpegSide + 1);
     EXPECT_FALSE(DecodeJpeg(tooWide).has_value());
@@ -123,7 +123,7 @@ TEST(DecodeJpeg, SideLimitIsInclusive) {
 
 TEST(DecodeJpeg, RefusesProgressivePictures) {
     const Bytes progressive = Fixture("progressive.jpg");
-    const auto header = InspectJpeg(progressive);
+    const auto header = ReadJpegHeader(progressive);
     ASSERT_TRUE(header.has_value());
     EXPECT_TRUE(header->progressive);
     EXPECT_EQ(header->frameMarker, 0xC2);
@@ -133,7 +133,7 @@ TEST(DecodeJpeg, RefusesProgressivePictures) {
 struct DamagedCase {
     const char* name;
     std::function<Bytes(Bytes)> damage; // applied to the shipped banner
-    bool headerReadable;                // whether InspectJpeg still gets through the header
+    bool headerReadable;                // whether ReadJpegHeader still gets through the header
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* out) {
@@ -151,7 +151,7 @@ TEST_P(DamagedBanner, GivesNoPictureAndPrintsNothing) {
 
     testing::internal::CaptureStderr();
     const auto image = DecodeJpeg(bytes);
-    const auto header = InspectJpeg(bytes);
+    const auto header = ReadJpegHeader(bytes);
     const std::string printed = testing::internal::GetCapturedStderr();
 
     EXPECT_FALSE(image.has_value());
