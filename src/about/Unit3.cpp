@@ -87,8 +87,8 @@ TForm3::TForm3(QWidget* parent, const QString& bannerPath) : QDialog(parent) {
     Label1->setFont(UiFont(CreditFontPixels, true));
     Label1->adjustSize();
 
-    // The controls keep their mouse events instead of passing them on to the window, so that a
-    // click on the credit line cannot turn into a click on the window behind it.
+    // The controls keep their mouse events instead of letting them fall through to the window:
+    // otherwise a click on the credit line would reach the window itself and close it.
     for (QLabel* control : {Image1, Label1, Label2, Label3})
         control->installEventFilter(this);
 }
