@@ -27,9 +27,9 @@ public:
     /// Loads a cursor file. Returns nullptr, silently, when the file is missing, unreadable,
     /// too large or malformed; the widgets then keep the standard arrow.
     ///
-    /// The returned pointer owns the object. `parent` may be given as well (the owner of the
-    /// pointer, typically): deleting the object first detaches it from the parent, so hold the
-    /// pointer in a member of that parent, or release it to the parent, never both.
+    /// The returned pointer owns the object. A `parent` may be given as well: keep the pointer
+    /// in a member of that parent (members go before the parent's children, and deleting the
+    /// object takes it off the parent's list), or release() it and let the parent delete it.
     static std::unique_ptr<AnimatedCursor> load(const QString& path, QObject* parent = nullptr);
     /// The same from the file's bytes.
     static std::unique_ptr<AnimatedCursor> fromData(std::span<const std::uint8_t> bytes,
