@@ -48,7 +48,7 @@ constexpr int ColorRole = Qt::UserRole;
 constexpr int SwatchSize = 12;
 
 // Shapes take plain opaque RGB colours only, so everything the box holds or compares is
-// reduced to that form (a dialog may hand back another colour spec or an alpha channel).
+// reduced to that form (a dialog may hand back an HSV colour or one with an alpha channel).
 QColor PlainRgb(const QColor& color) {
     return QColor(color.red(), color.green(), color.blue());
 }

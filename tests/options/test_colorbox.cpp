@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::newRow("black is the named entry") << black << 1 << black;
         QTest::newRow("unnamed becomes custom") << QColor(1, 2, 3) << 0 << QColor(1, 2, 3);
         QTest::newRow("near a name is not the name") << QColor(255, 0, 1) << 0 << QColor(255, 0, 1);
-        QTest::newRow("other colour spec, same RGB") << QColor(0, 255, 0).toHsv() << 11 << black;
+        QTest::newRow("HSV form of a named colour") << QColor(0, 255, 0).toHsv() << 11 << black;
         QTest::newRow("alpha is ignored") << QColor(255, 255, 255, 10) << 16 << black;
     }
     void showColorSelectsWithoutReporting() {
