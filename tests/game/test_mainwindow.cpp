@@ -316,6 +316,29 @@ private Q_SLOTS:
         checkPhase(GamePhase::Paused);
     }
 
+    void nameEditFollowsTypingAndRefusesWhatTheListsCannotStore() {
+        form->edIme->setFocus();
+        QTRY_COMPARE(form->focusWidget(), form->edIme);
+        form->edIme->clear();
+        QCOMPARE(form->Game.PlayerName, std::string());
+        for (QChar c : QString::fromUtf8("Ana=Đorđe"))
+            QTest::sendKeyEvent(QTest::Click, form->edIme, Qt::Key_unknown, QString(c), {});
+        QCOMPARE(form->edIme->text(), QString::fromUtf8("AnaĐorđe"));
+        QCOMPARE(form->Game.PlayerName, std::string("Ana\xD0or\xF0"
+                                                    "e")); // Windows-1250
+        QTest::keyClicks(form->edIme, QString(40, QLatin1Char('x')));
+        QCOMPARE(form->edIme->text().size(), 30);
+        // Leaving the edit empty gives the default name back; spaces are a name.
+        form->edIme->clear();
+        form->BitBtn2->setFocus();
+        QCOMPARE(form->edIme->text(), QStringLiteral("Nepoznati"));
+        QCOMPARE(form->Game.PlayerName, std::string("Nepoznati"));
+        form->edIme->setFocus();
+        form->edIme->setText(QStringLiteral("  "));
+        form->BitBtn2->setFocus();
+        QCOMPARE(form->Game.PlayerName, std::string("  "));
+    }
+
     void enterOnAFocusedButtonPressesThatButton() {
         form->BitBtn6->setFocus();
         QSignalSpy restart(form->BitBtn6, &QPushButton::clicked);
@@ -359,24 +382,60 @@ private Q_SLOTS:
         checkPhase(GamePhase::Paused);
     }
 
+    // The player picks a colour as the drop-down reports it.
+    static void pick(zalindo::ColorBox* box, const QString& name) {
+        const int row = box->findText(name);
+        QVERIFY(row > 0);
+        box->setCurrentIndex(row);
+        Q_EMIT box->activated(row);
+    }
+
+    void colourBoxesShowTheShapesColoursAtStartUp() {
+        QCOMPARE(form->cbOkvirLoptice->currentText(), QStringLiteral("Red"));
+        QCOMPARE(form->cbUnutra->currentText(), QStringLiteral("Black"));
+        QCOMPARE(form->cbPoz->currentText(), QStringLiteral("White"));
+        QCOMPARE(form->cbOkvirArene->currentText(), QStringLiteral("Black"));
+    }
+
+    void aPickedColourRecoloursItsShape() {
+        pick(form->cbOkvirLoptice, "Lime");
+        QCOMPARE(form->shLoptica->penColor(), QColor(0, 255, 0));
+        pick(form->cbUnutra, "Navy");
+        QCOMPARE(form->shLoptica->brushColor(), QColor(0, 0, 128));
+        pick(form->cbPoz, "Sky Blue");
+        QCOMPARE(form->shArena->brushColor(), QColor(166, 202, 240));
+        pick(form->cbOkvirArene, "Maroon");
+        QCOMPARE(form->shArena->penColor(), QColor(128, 0, 0));
+        // Showing a colour from the program changes no shape.
+        form->cbPoz->showColor(QColor(Qt::yellow));
+        QCOMPARE(form->shArena->brushColor(), QColor(166, 202, 240));
+    }
+
     void aFuchsiaArenaIsSeeThroughButTheBallIsNot() {
-        form->cbPoz->setEnabled(true);
-        form->shArena->setBrushColor(QColor(255, 0, 255));
-        form->cbPozChange();
-        form->shArena->setBrushColor(QColor(255, 0, 255));
+        pick(form->cbPoz, "Fuchsia");
+        QVERIFY(!form->visibleRegion().contains(QPoint(100, 100)));
+        QVERIFY(form->visibleRegion().contains(QPoint(1, 100))); // the outline stays
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         form->shLoptica->move(300, 200);
         form->Timer1Timer();
-        const QRegion visible = form->visibleRegion();
-        QVERIFY(!visible.contains(QPoint(100, 100)));
-        QVERIFY(visible.contains(QPoint(1, 100))); // the outline stays
         const QPoint ball = form->shLoptica->geometry().center();
-        QVERIFY(visible.contains(ball));
+        QVERIFY(form->visibleRegion().contains(ball));
         // The see-through area follows the ball.
-        form->Game.MovingRight = true;
         for (int i = 0; i < 20; ++i)
             form->Timer1Timer();
         QVERIFY(!form->visibleRegion().contains(ball));
         QVERIFY(form->visibleRegion().contains(form->shLoptica->geometry().center()));
+        QCOMPARE(form->mask(), form->visibleRegion());
+    }
+
+    void aFuchsiaBallIsSeeThrough() {
+        pick(form->cbUnutra, "Fuchsia");
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        form->shLoptica->move(300, 200);
+        form->Timer1Timer();
+        const QRect ball = form->shLoptica->geometry();
+        QVERIFY(!form->visibleRegion().contains(ball.center()));
+        QVERIFY(form->visibleRegion().contains(ball.topLeft())); // the arena in the corner
     }
 
     void pressesOnLabelsAndSquaresDoNotMoveTheWindow() {
