@@ -29,20 +29,44 @@ using HighScoreTables = std::array<HighScoreTable, 3>;
 inline constexpr std::array<const char*, 3> TableFileNames = {
     "HighScoreLako.ini", "HighScoreSrednje.ini", "HighScoreTesko.ini"};
 
+/// Number of entries the window shows and ClearTable resets.
+inline constexpr std::size_t TableDesignSize = 10;
+/// The line a cleared position holds.
+inline constexpr std::string_view PlaceholderEntry = "...=0";
+/// A list file larger than this is refused at start-up (and then never overwritten): ten
+/// entries take about 200 bytes, so only a damaged or foreign file comes near it, and a file of
+/// bare line ends this long already makes a million entries.
+inline constexpr std::size_t MaxTableFileBytes = 1024 * 1024;
+
 /// The number rule: leading spaces, one sign, "$", "x", "X", "0x" or "0X" for hexadecimal,
 /// reading stops at the first non-digit (and then drops the sign). Saturates at the 32-bit range.
 std::int32_t ScoreValue(std::string_view scoreText);
+
+/// A number as the lists write it: "-" for a negative number, digits without leading zeros.
+std::string CanonicalScore(std::int32_t value);
 
 /// Name and score text of an entry line.
 std::string_view EntryName(std::string_view line);
 std::string_view EntryScore(std::string_view line);
 
 /// Sorts by ScoreValue, best first, stable; an entry's score text is rewritten to canonical
-/// decimal only when the entry takes part in an exchange of the bottom-up bubble rule.
+/// decimal only when the entry takes part in an exchange of the bottom-up bubble rule, that is
+/// when an entry above it has a smaller number or an entry below it a greater one.
+/// O(n log n), so an edited file of many thousand lines loads at once.
 void SortTable(ScoreList& list);
 
-/// Entries 1 to 10 become "...=0"; a shorter list is first filled up to ten entries.
+/// Entries 1 to 10 become "...=0"; a shorter list is first filled up to ten entries. Later
+/// entries keep their lines and the list is not sorted.
 void ClearTable(ScoreList& list);
+
+/// The name as it is stored: "=", CR, LF and zero bytes are dropped, since they would split
+/// the line or move the name/score boundary.
+std::string StoredPlayerName(std::string_view playerName);
+
+/// The list part of RecordScore, without saving: enters `score` when the list is not empty and
+/// `score` is greater than its lowest number. The new entry goes above every entry with an
+/// equal or smaller number; the list keeps its length. Returns whether it was entered.
+bool EnterScore(ScoreList& list, std::int32_t score, std::string_view playerName);
 
 /// File format: every line followed by CR LF.
 std::string SerializeTable(const ScoreList& list);
@@ -50,13 +74,19 @@ std::string SerializeTable(const ScoreList& list);
 /// line end adds no entry.
 ScoreList ParseTable(std::string_view bytes);
 
-/// Writes the list to its file atomically (temporary file, fsync, rename). Throws AppError
-/// ("Cannot create file "%s". %s" or "Stream write error") and leaves the old file whole.
+/// The path shown in messages: `file` joined to the working directory.
+std::string DisplayPath(const std::filesystem::path& file);
+
+/// Writes the list to its file atomically (temporary file beside it, fsync, rename, fsync of
+/// the folder). Throws AppError ("Cannot create file "%s". %s" or "Stream write error") and
+/// leaves the old file whole; the temporary file is removed. A table that is not writable
+/// throws without touching its file.
 void SaveTable(const HighScoreTable& table);
 
-/// Loads the three lists from `dir` and sorts each. A missing file gives the cleared list; a file
-/// that cannot be read is reported through `onError` ("Cannot open file "%s". %s"), its list
-/// stays empty and unwritable, and loading goes on with the next list.
+/// Loads the three lists from `dir` and sorts each. A missing file gives the cleared list
+/// (written at the list's first change). A file that cannot be read is reported through
+/// `onError` ("Cannot open file "%s". %s"), its list stays empty and unwritable, and loading
+/// goes on with the next list.
 void LoadTables(HighScoreTables& tables, const std::filesystem::path& dir,
                 const std::function<void(const std::string& message)>& onError);
 
@@ -65,5 +95,12 @@ void LoadTables(HighScoreTables& tables, const std::filesystem::path& dir,
 /// list in memory keeps the new entry). `playerName` is Windows-1250 bytes.
 bool RecordScore(HighScoreTables& tables, int difficulty, std::int32_t score,
                  std::string_view playerName);
+
+namespace testhooks {
+/// Called by SaveTable once the temporary file is written and flushed, just before it is
+/// renamed over the list's file. Lets tests cut a save short at its most fragile point.
+/// Null in the game.
+extern void (*beforeRename)(const std::filesystem::path& temporaryFile);
+} // namespace testhooks
 
 } // namespace zalindo

@@ -1,0 +1,148 @@
+#include "platform/ColorBox.h"
+
+#include <QColorDialog>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include <array>
+
+namespace zalindo {
+
+namespace {
+
+struct NamedColor {
+    const char* name;
+    int red;
+    int green;
+    int blue;
+};
+
+// The named entries in list order; the custom entry comes before them.
+constexpr std::array<NamedColor, ColorBox::EntryCount - 1> NamedColors{{
+    {"Black", 0, 0, 0},
+    {"Maroon", 128, 0, 0},
+    {"Green", 0, 128, 0},
+    {"Olive", 128, 128, 0},
+    {"Navy", 0, 0, 128},
+    {"Purple", 128, 0, 128},
+    {"Teal", 0, 128, 128},
+    {"Gray", 128, 128, 128},
+    {"Silver", 192, 192, 192},
+    {"Red", 255, 0, 0},
+    {"Lime", 0, 255, 0},
+    {"Yellow", 255, 255, 0},
+    {"Blue", 0, 0, 255},
+    {"Fuchsia", 255, 0, 255},
+    {"Aqua", 0, 255, 255},
+    {"White", 255, 255, 255},
+    {"Money Green", 192, 220, 192},
+    {"Sky Blue", 166, 202, 240},
+    {"Cream", 255, 251, 240},
+    {"Medium Gray", 160, 160, 164},
+}};
+
+constexpr int BlackRow = 1;
+constexpr int ColorRole = Qt::UserRole;
+constexpr int SwatchSize = 12;
+
+// Shapes take plain opaque RGB colours only, so everything the box holds or compares is
+// reduced to that form (a dialog may hand back an HSV colour or one with an alpha channel).
+QColor PlainRgb(const QColor& color) {
+    return QColor(color.red(), color.green(), color.blue());
+}
+
+QIcon Swatch(const QColor& color) {
+    QPixmap pixmap(SwatchSize, SwatchSize);
+    pixmap.fill(color);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, SwatchSize - 1, SwatchSize - 1);
+    return QIcon(pixmap);
+}
+
+// Keeps every row at the list's fixed height whatever the font and style would ask for.
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ColorBox::ItemHeight};
+    }
+};
+
+} // namespace
+
+ColorBox::ColorBox(QWidget* parent) : QComboBox(parent) {
+    // Some styles (Fusion among them) open the list as a menu covering the whole list and
+    // ignore maxVisibleItems; the plain list popup scrolls with eight rows in view.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    setItemDelegate(new FixedHeightDelegate(this));
+    setMaxVisibleItems(VisibleItems);
+    setIconSize(QSize(SwatchSize, SwatchSize));
+
+    addItem(Swatch(Qt::black), QStringLiteral("Custom..."), QColor(Qt::black));
+    for (const NamedColor& entry : NamedColors) {
+        const QColor color(entry.red, entry.green, entry.blue);
+        addItem(Swatch(color), QString::fromLatin1(entry.name), color);
+    }
+    setCurrentIndex(BlackRow);
+
+    connect(this, &QComboBox::activated, this, &ColorBox::onActivated);
+}
+
+QColor ColorBox::selectedColor() const {
+    return itemData(currentIndex(), ColorRole).value<QColor>();
+}
+
+QColor ColorBox::customColor() const {
+    return itemData(CustomRow, ColorRole).value<QColor>();
+}
+
+void ColorBox::showColor(const QColor& color) {
+    const QColor wanted = PlainRgb(color);
+    int row = CustomRow;
+    for (int named = CustomRow + 1; named < EntryCount; ++named) {
+        if (itemData(named, ColorRole).value<QColor>() == wanted) {
+            row = named;
+            break;
+        }
+    }
+    if (row == CustomRow)
+        setCustomColor(wanted);
+    // activated() is the player's signal only, so setCurrentIndex alone would not report; the
+    // blocker keeps it that way should anyone connect to the index signals as well.
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(row);
+}
+
+void ColorBox::onActivated(int row) {
+    if (row == CustomRow) {
+        pickCustomColor();
+        return;
+    }
+    Q_EMIT colorChanged(selectedColor());
+}
+
+void ColorBox::pickCustomColor() {
+    // Heap-allocated and watched: the dialog runs a nested event loop in which its parent
+    // (and so the dialog) may be destroyed, e.g. when the program ends.
+    QPointer<QColorDialog> dialog = new QColorDialog(customColor(), this);
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    const int result = dialog->exec();
+    if (!dialog)
+        return;
+    const QColor chosen = PlainRgb(dialog->currentColor());
+    delete dialog;
+    if (result != QDialog::Accepted)
+        return;
+    setCustomColor(chosen);
+    Q_EMIT colorChanged(chosen);
+}
+
+void ColorBox::setCustomColor(const QColor& color) {
+    setItemData(CustomRow, color, ColorRole);
+    setItemIcon(CustomRow, Swatch(color));
+}
+
+} // namespace zalindo

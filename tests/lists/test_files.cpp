@@ -1,0 +1,496 @@
+// The list files: reading and writing byte for byte, start-up loading, and saving under real
+// faults (a folder that refuses writes, a full disk, a save cut short before its rename).
+#include "highscore/ScoreTable.h"
+#include "platform/AppError.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using zalindo::ScoreList;
+using namespace std::string_literals;
+
+constexpr uid_t NobodyId = 65534;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Cleared() {
+    std::string bytes;
+    for (int i = 0; i < 10; ++i) {
+        bytes += "...=0\r\n";
+    }
+    return bytes;
+}
+
+/// A fresh folder for each test, removed afterwards even if a test changed its permissions.
+class ListFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zalindo-lists-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_, error)) {
+            if (entry.is_directory(error)) {
+                fs::permissions(entry.path(), fs::perms::owner_all, error);
+            }
+        }
+        fs::permissions(dir_, fs::perms::owner_all, error);
+        fs::remove_all(dir_, error);
+    }
+    fs::path File(int difficulty) const {
+        return dir_ / zalindo::TableFileNames.at(difficulty - 1);
+    }
+
+    fs::path dir_;
+};
+
+/// What a forked child reported: how it ended and the text it sent back.
+struct ChildResult {
+    bool exited = false;
+    int exitCode = -1;
+    int signal = 0;
+    std::string report;
+};
+
+constexpr int ChildCannotDropPrivileges = 3;
+
+/// Runs `body` in a forked child so that process-wide faults (a file size limit, lost
+/// privileges, a kill in the middle of a save) stay out of the test process. The child sends
+/// back what `body` returns, or "AppError: <message>" when it throws one.
+ChildResult RunInChild(const std::function<std::string()>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string report;
+        int code = 0;
+        try {
+            report = body();
+        } catch (const zalindo::AppError& error) {
+            report = "AppError: "s + error.what();
+        } catch (...) {
+            code = 2;
+        }
+        [[maybe_unused]] const auto written = ::write(channel[1], report.data(), report.size());
+        ::_exit(code);
+    }
+    ::close(channel[1]);
+    ChildResult result;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0) {
+        result.report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.exited = WIFEXITED(status);
+    result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return result;
+}
+
+/// Permission bits bind everyone but root, and the tests may well run as root. In a child,
+/// become "nobody" so that a folder or file the bits protect really refuses access.
+void BecomeUnprivileged() {
+    if (::geteuid() != 0) {
+        return;
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0) {
+        ::_exit(ChildCannotDropPrivileges);
+    }
+}
+
+TEST_F(ListFiles, ThreeResultsOnAClearedListGiveTheNinetyOneByteFile) {
+    zalindo::HighScoreTables tables;
+    std::vector<std::string> errors;
+    zalindo::LoadTables(tables, dir_, [&errors](const std::string& m) { errors.push_back(m); });
+    EXPECT_TRUE(errors.empty()) << "missing files are not an error";
+    EXPECT_TRUE(FolderNames(dir_).empty()) << "loading writes nothing";
+    for (const auto& table : tables) {
+        EXPECT_EQ(table.entries, ScoreList(10, "...=0"));
+        EXPECT_TRUE(table.writable);
+    }
+
+    for (const int score : {21, 34, 29}) {
+        EXPECT_TRUE(zalindo::RecordScore(tables, 1, score, "Nepoznati"));
+    }
+    const std::string expected = "Nepoznati=34\r\nNepoznati=29\r\nNepoznati=21\r\n"
+                                 "...=0\r\n...=0\r\n...=0\r\n...=0\r\n...=0\r\n...=0\r\n...=0\r\n";
+    ASSERT_EQ(expected.size(), 91u);
+    EXPECT_EQ(ReadBytes(File(1)), expected);
+    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"})
+        << "only the changed list is written, and no temporary file is left";
+
+    zalindo::ClearTable(tables[0].entries);
+    zalindo::SaveTable(tables[0]);
+    ASSERT_EQ(Cleared().size(), 70u);
+    EXPECT_EQ(ReadBytes(File(1)), Cleared());
+}
+
+struct ParseCase {
+    const char* what;
+    std::string bytes;
+    ScoreList lines;
+};
+
+TEST(ParseTable, LineEndsZeroBytesAndTheFinalLineEnd) {
+    const std::vector<ParseCase> cases = {
+        {"empty file", "", {}},
+        {"no final line end", "a=1\r\nb=2", {"a=1", "b=2"}},
+        {"final CR LF adds no entry", "a=1\r\nb=2\r\n", {"a=1", "b=2"}},
+        {"lone CR and lone LF", "a=1\rb=2\nc=3\r", {"a=1", "b=2", "c=3"}},
+        {"empty lines are entries", "\r\n\r\n", {"", ""}},
+        {"empty line between entries", "a\r\n\r\nb", {"a", "", "b"}},
+        {"LF then CR is two line ends", "\n\r", {"", ""}},
+        {"CR then CR LF", "\r\r\n", {"", ""}},
+        {"zero byte ends the text", "a=1\r\nb=2\0c=3\r\n"s, {"a=1", "b=2"}},
+        {"zero byte first", "\0a=1"s, {}},
+        {"8-bit bytes as they are", "\xC8\xE8\x8A=5\r\n\xFF", {"\xC8\xE8\x8A=5", "\xFF"}},
+    };
+    for (const ParseCase& c : cases) {
+        EXPECT_EQ(zalindo::ParseTable(c.bytes), c.lines) << c.what;
+    }
+}
+
+TEST(SerializeTable, EveryLineEndsInCrLfAndReadsBackUnchanged) {
+    EXPECT_EQ(zalindo::SerializeTable({}), "");
+    EXPECT_EQ(zalindo::SerializeTable({"", "a=1"}), "\r\na=1\r\n");
+    const std::vector<ScoreList> lists = {
+        {"Nepoznati=34", "...=0"},
+        {"", "=", "==", "x",
+         "\xC8"
+         "a\xE8"
+         "ak=007"},
+        {"", ""},
+        {" sp = 1 ", "\t=\t", "\x80\x81\x9F\xA0\xFF=-5"},
+    };
+    for (const ScoreList& list : lists) {
+        EXPECT_EQ(zalindo::ParseTable(zalindo::SerializeTable(list)), list);
+    }
+}
+
+TEST_F(ListFiles, SavedFileReadsBackByteForByteAndLoadingSortsWithoutWriting) {
+    zalindo::HighScoreTable table;
+    table.file = File(2);
+    table.entries = {"b=5",
+                     "\xC8"
+                     "ed=007",
+                     "", "c=9", "no equals sign"};
+    zalindo::SaveTable(table);
+    const std::string saved = ReadBytes(File(2));
+    EXPECT_EQ(saved, "b=5\r\n\xC8"
+                     "ed=007\r\n\r\nc=9\r\nno equals sign\r\n");
+    EXPECT_EQ(zalindo::ParseTable(saved), table.entries);
+
+    zalindo::HighScoreTables tables;
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    EXPECT_EQ(tables[1].entries, (ScoreList{"c=9",
+                                            "\xC8"
+                                            "ed=7",
+                                            "b=5", "=0", "no equals sign"}));
+    EXPECT_EQ(ReadBytes(File(2)), saved) << "the sort at start-up changes only the list in memory";
+}
+
+TEST_F(ListFiles, LoadingStopsAtAZeroByteAndReadsLongFilesWhole) {
+    WriteBytes(File(1), "a=1\r\nb=2\0c=99\r\n"s);
+    // More than one read's worth, with no final line end.
+    std::string longFile;
+    for (int i = 0; i < 10000; ++i) {
+        longFile += "p" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    }
+    longFile += "last=-1";
+    WriteBytes(File(3), longFile);
+
+    zalindo::HighScoreTables tables;
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    EXPECT_EQ(tables[0].entries, (ScoreList{"b=2", "a=1"}));
+    ASSERT_EQ(tables[2].entries.size(), 10001u);
+    EXPECT_EQ(tables[2].entries.front(), "p9999=9999");
+    EXPECT_EQ(tables[2].entries.back(), "last=-1");
+}
+
+TEST_F(ListFiles, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
+    const fs::path relativeDir = fs::relative(dir_, fs::current_path());
+    fs::create_directory(File(1));
+    WriteBytes(File(1) / "keep", "x");
+    ASSERT_EQ(::mkfifo(File(2).c_str(), 0644), 0);
+    WriteBytes(File(3), std::string(zalindo::MaxTableFileBytes + 1, 'a'));
+
+    zalindo::HighScoreTables tables;
+    std::vector<std::string> errors;
+    zalindo::LoadTables(tables, relativeDir,
+                        [&errors](const std::string& m) { errors.push_back(m); });
+    // Each failure is reported with the full path, and loading goes on with the next list.
+    const std::vector<std::string> expected = {
+        "Cannot open file \"" + File(1).string() + "\". Is a directory",
+        "Cannot open file \"" + File(2).string() + "\". Not a regular file",
+        "Cannot open file \"" + File(3).string() + "\". File too large",
+    };
+    EXPECT_EQ(errors, expected);
+
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        EXPECT_TRUE(tables[i].entries.empty());
+        EXPECT_FALSE(tables[i].writable);
+        EXPECT_FALSE(zalindo::RecordScore(tables, static_cast<int>(i) + 1, 100, "Ana"));
+        // Deleting the list in the window clears it in memory but must not reach the file.
+        zalindo::ClearTable(tables[i].entries);
+        try {
+            zalindo::SaveTable(tables[i]);
+            ADD_FAILURE() << "saved over " << tables[i].file;
+        } catch (const zalindo::AppError& error) {
+            EXPECT_EQ(error.what(), "Cannot create file \"" +
+                                        File(static_cast<int>(i) + 1).string() +
+                                        "\". The list could not be read at start-up");
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(File(1)));
+    EXPECT_EQ(ReadBytes(File(1) / "keep"), "x");
+    EXPECT_TRUE(fs::is_fifo(File(2)));
+    EXPECT_EQ(fs::file_size(File(3)), zalindo::MaxTableFileBytes + 1);
+    EXPECT_EQ(FolderNames(dir_),
+              (std::vector<std::string>{"HighScoreLako.ini", "HighScoreSrednje.ini",
+                                        "HighScoreTesko.ini"}));
+}
+
+TEST_F(ListFiles, AFileWithoutReadPermissionIsReportedAndNeverOverwritten) {
+    const std::string former = "Ana=20\r\nPera=10\r\n";
+    WriteBytes(File(1), former);
+    ::chmod(File(1).c_str(), 0200);
+    // The folder lets anyone write: only the list's own guard keeps the file from being
+    // replaced.
+    ::chmod(dir_.c_str(), 0777);
+
+    const ChildResult child = RunInChild([this] {
+        BecomeUnprivileged();
+        zalindo::HighScoreTables tables;
+        std::string report;
+        zalindo::LoadTables(tables, dir_, [&report](const std::string& m) { report += m; });
+        zalindo::ClearTable(tables[0].entries);
+        zalindo::SaveTable(tables[0]);
+        return report + " | saved";
+    });
+    if (child.exitCode == ChildCannotDropPrivileges) {
+        GTEST_SKIP() << "cannot become an unprivileged user here";
+    }
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.report, "AppError: Cannot create file \"" + File(1).string() +
+                                "\". The list could not be read at start-up");
+    EXPECT_EQ(ReadBytes(File(1)), former);
+    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
+}
+
+TEST_F(ListFiles, UnreadableFileMessageNamesTheSystemsReason) {
+    WriteBytes(File(1), "Ana=20\r\n");
+    ::chmod(File(1).c_str(), 0200);
+    ::chmod(dir_.c_str(), 0755);
+    const ChildResult child = RunInChild([this] {
+        BecomeUnprivileged();
+        zalindo::HighScoreTables tables;
+        std::string report;
+        zalindo::LoadTables(tables, dir_, [&report](const std::string& m) { report += m; });
+        return report;
+    });
+    if (child.exitCode == ChildCannotDropPrivileges) {
+        GTEST_SKIP() << "cannot become an unprivileged user here";
+    }
+    EXPECT_EQ(child.report, "Cannot open file \"" + File(1).string() + "\". Permission denied");
+}
+
+struct SaveFault {
+    const char* what;
+    std::function<void(const fs::path& dir)> arrange;
+    fs::path file; // relative to the test folder
+    std::string reason;
+};
+
+TEST_F(ListFiles, SaveThatCannotCreateTheFileLeavesEverythingAsItWas) {
+    const std::vector<SaveFault> faults = {
+        {"the list's name is taken by a folder",
+         [](const fs::path& dir) {
+             fs::create_directory(dir / "HighScoreLako.ini");
+             WriteBytes(dir / "HighScoreLako.ini" / "keep", "x");
+         },
+         "HighScoreLako.ini", "Is a directory"},
+        {"the folder does not exist", [](const fs::path&) {}, "gone/HighScoreLako.ini",
+         "No such file or directory"},
+        {"a path through a file", [](const fs::path& dir) { WriteBytes(dir / "plain", "p"); },
+         "plain/HighScoreLako.ini", "Not a directory"},
+    };
+    for (const SaveFault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        TearDown();
+        SetUp();
+        fault.arrange(dir_);
+        const auto before = FolderNames(dir_);
+        zalindo::HighScoreTable table;
+        table.file = dir_ / fault.file;
+        zalindo::ClearTable(table.entries);
+        try {
+            zalindo::SaveTable(table);
+            ADD_FAILURE() << "the save went through";
+        } catch (const zalindo::AppError& error) {
+            EXPECT_EQ(error.what(),
+                      "Cannot create file \"" + table.file.string() + "\". " + fault.reason);
+        }
+        EXPECT_EQ(FolderNames(dir_), before) << "no temporary file is left behind";
+    }
+    EXPECT_EQ(ReadBytes(dir_ / "plain"), "p");
+}
+
+TEST_F(ListFiles, SaveIntoAFolderWithoutWriteAccessKeepsTheFormerFile) {
+    const std::string former = "Ana=20\r\nPera=10\r\n";
+    WriteBytes(File(1), former);
+    ::chmod(File(1).c_str(), 0666);
+    ::chmod(dir_.c_str(), 0555);
+    const ChildResult child = RunInChild([this] {
+        BecomeUnprivileged();
+        zalindo::HighScoreTable table;
+        table.file = File(1);
+        table.entries = {"Nova=99", "Ana=20"};
+        zalindo::SaveTable(table);
+        return std::string("saved");
+    });
+    if (child.exitCode == ChildCannotDropPrivileges) {
+        GTEST_SKIP() << "cannot become an unprivileged user here";
+    }
+    EXPECT_EQ(child.report,
+              "AppError: Cannot create file \"" + File(1).string() + "\". Permission denied");
+    EXPECT_EQ(ReadBytes(File(1)), former);
+    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
+}
+
+TEST_F(ListFiles, SaveOnAFullDiskKeepsTheFormerFile) {
+    const std::string former = "Ana=20\r\nPera=10\r\n";
+    WriteBytes(File(1), former);
+    constexpr rlim_t FileSizeLimit = 16; // room for two short lines, not for ten
+    const ChildResult child = RunInChild([this] {
+        // The file size limit makes the kernel refuse writes as a full disk would; the signal
+        // it also sends would otherwise end the child before the error is seen.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{FileSizeLimit, FileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        zalindo::HighScoreTable table;
+        table.file = File(1);
+        zalindo::ClearTable(table.entries);
+        zalindo::SaveTable(table);
+        return std::string("saved");
+    });
+    EXPECT_EQ(child.report, "AppError: Stream write error");
+    EXPECT_EQ(ReadBytes(File(1)), former);
+    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"})
+        << "the partial temporary file is removed";
+}
+
+TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
+    const std::string former = "Ana=20\r\nPera=10\r\n";
+    WriteBytes(File(1), former);
+    const ScoreList newList = {"Nova=99", "Ana=20"};
+    const ChildResult child = RunInChild([this, &newList] {
+        zalindo::testhooks::beforeRename = [](const fs::path&) {
+            ::raise(SIGKILL);
+        };
+        zalindo::HighScoreTable table;
+        table.file = File(1);
+        table.entries = newList;
+        zalindo::SaveTable(table);
+        return std::string("saved");
+    });
+    EXPECT_EQ(child.signal, SIGKILL);
+    EXPECT_EQ(ReadBytes(File(1)), former);
+
+    // The new list was complete on disk, beside the old one, when the process died.
+    const auto names = FolderNames(dir_);
+    ASSERT_EQ(names.size(), 2u);
+    const auto leftover = std::find_if(names.begin(), names.end(), [](const std::string& name) {
+        return name != "HighScoreLako.ini";
+    });
+    EXPECT_EQ(ReadBytes(dir_ / *leftover), zalindo::SerializeTable(newList));
+
+    zalindo::HighScoreTables tables;
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    EXPECT_EQ(tables[0].entries, (ScoreList{"Ana=20", "Pera=10"}));
+}
+
+TEST_F(ListFiles, FailedSaveInRecordScoreKeepsTheEntryAndTheNextSaveWritesIt) {
+    zalindo::HighScoreTables tables;
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    fs::create_directory(File(1)); // the file cannot be replaced now
+    EXPECT_THROW(zalindo::RecordScore(tables, 1, 5, "Ana"), zalindo::AppError);
+    ScoreList expected(10, "...=0");
+    expected.front() = "Ana=5";
+    EXPECT_EQ(tables[0].entries, expected);
+    EXPECT_TRUE(fs::is_empty(File(1)));
+
+    fs::remove(File(1));
+    EXPECT_TRUE(zalindo::RecordScore(tables, 1, 7, "Pera"));
+    EXPECT_EQ(zalindo::ParseTable(ReadBytes(File(1))),
+              (ScoreList{"Pera=7", "Ana=5", "...=0", "...=0", "...=0", "...=0", "...=0", "...=0",
+                         "...=0", "...=0"}));
+}
+
+TEST_F(ListFiles, SaveKeepsTheFilesPermissionsAndSymbolicLink) {
+    WriteBytes(File(1), "old=1\r\n");
+    ::chmod(File(1).c_str(), 0640);
+    fs::create_directory(dir_ / "elsewhere");
+    WriteBytes(dir_ / "elsewhere" / "list.ini", "old=1\r\n");
+    fs::create_symlink("elsewhere/list.ini", File(2));
+
+    for (const int difficulty : {1, 2}) {
+        zalindo::HighScoreTable table;
+        table.file = File(difficulty);
+        table.entries = {"new=2"};
+        zalindo::SaveTable(table);
+    }
+    EXPECT_EQ(ReadBytes(File(1)), "new=2\r\n");
+    EXPECT_EQ(fs::status(File(1)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(fs::is_symlink(File(2)));
+    EXPECT_EQ(ReadBytes(dir_ / "elsewhere" / "list.ini"), "new=2\r\n");
+    EXPECT_EQ(FolderNames(dir_),
+              (std::vector<std::string>{"HighScoreLako.ini", "HighScoreSrednje.ini", "elsewhere"}));
+}
+
+} // namespace
