@@ -1,0 +1,125 @@
+#include "highscore/DeletePassword.h"
+
+#include "highscore/PasswordHash.h"
+#include "platform/AppError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <sodium.h>
+
+#include <array>
+
+namespace zalindo {
+
+namespace {
+
+/// A settings file larger than this is not ours: it is refused instead of being read.
+constexpr qint64 MaxSettingsFileBytes = 64 * 1024;
+
+/// libsodium must be initialised once before use; the result is kept for later calls.
+bool SodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+/// The outcome of looking in one settings file.
+enum class Lookup { Absent, Found, Broken };
+
+Lookup ReadSetting(const QString& file, QString& value) {
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.exists())
+        return Lookup::Absent;
+    if (!info.isFile() || info.size() > MaxSettingsFileBytes)
+        return Lookup::Broken;
+    QSettings settings(file, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return Lookup::Broken;
+    if (!settings.contains(QLatin1String(DeletePasswordKey)))
+        return Lookup::Absent;
+    const QVariant stored = settings.value(QLatin1String(DeletePasswordKey));
+    // The hash holds commas ("m=16384,t=2,p=1"). Qt quotes it when it writes the file, but in a
+    // file edited by hand without quotes the INI reader splits it into a list; join it back.
+    if (stored.typeId() == QMetaType::QStringList)
+        value = stored.toStringList().join(QLatin1Char(','));
+    else
+        value = stored.toString();
+    return Lookup::Found;
+}
+
+} // namespace
+
+QString UserSettingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/zalindo/zalindo.conf");
+}
+
+SettingsLocations DefaultSettingsLocations() {
+    SettingsLocations locations;
+    locations.userFile = UserSettingsFile();
+#ifdef ZALINDO_INSTALLED_SETTINGS
+    locations.shippedFiles << QStringLiteral(ZALINDO_INSTALLED_SETTINGS);
+#endif
+#ifdef ZALINDO_SOURCE_SETTINGS
+    locations.shippedFiles << QStringLiteral(ZALINDO_SOURCE_SETTINGS);
+#endif
+    return locations;
+}
+
+DeletePassword::DeletePassword(SettingsLocations locations) : locations_(std::move(locations)) {}
+
+std::optional<std::string> DeletePassword::storedHash() const {
+    QString value;
+    Lookup found = ReadSetting(locations_.userFile, value);
+    for (const QString& shipped : locations_.shippedFiles) {
+        if (found != Lookup::Absent)
+            break;
+        found = ReadSetting(shipped, value);
+    }
+    if (found != Lookup::Found)
+        return std::nullopt;
+    const std::string hash = value.toStdString();
+    if (!IsUsableDeleteHash(hash))
+        return std::nullopt;
+    return hash;
+}
+
+bool DeletePassword::matches(const QString& typed) const {
+    if (typed.isEmpty() || !SodiumReady())
+        return false;
+    const std::optional<std::string> hash = storedHash();
+    if (!hash)
+        return false;
+    // crypto_pwhash_str_verify reads a zero-terminated string from a buffer of STRBYTES;
+    // IsUsableDeleteHash has already bounded the length.
+    std::array<char, crypto_pwhash_STRBYTES> buffer{};
+    hash->copy(buffer.data(), buffer.size() - 1);
+    const QByteArray bytes = typed.toUtf8();
+    return crypto_pwhash_str_verify(buffer.data(), bytes.constData(),
+                                    static_cast<unsigned long long>(bytes.size())) == 0;
+}
+
+void StoreDeletePassword(const QString& settingsFile, std::string_view password, HashCost cost) {
+    if (password.empty())
+        throw AppError("The password must not be empty");
+    if (!SodiumReady())
+        throw AppError("The password library could not be initialised");
+    std::array<char, crypto_pwhash_STRBYTES> hash{};
+    if (crypto_pwhash_str(hash.data(), password.data(), password.size(), cost.opsLimit,
+                          cost.memLimit) != 0)
+        throw AppError("Out of memory while hashing the password");
+
+    const QFileInfo info(settingsFile);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw AppError("Cannot create folder \"" + info.absolutePath().toStdString() + "\"");
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    settings.setValue(QLatin1String(DeletePasswordKey), QString::fromLatin1(hash.data()));
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw AppError("Cannot create file \"" + info.absoluteFilePath().toStdString() + "\"");
+}
+
+} // namespace zalindo
