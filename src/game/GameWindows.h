@@ -2,6 +2,7 @@
 
 #include "about/Unit3.h"
 #include "game/Unit1.h"
+#include "highscore/DeletePassword.h"
 #include "highscore/Unit2.h"
 
 #include <memory>
@@ -11,6 +12,7 @@ namespace zalindo {
 /// The game's three windows, created in order: the main window (whose construction runs the
 /// start-up sequence), then the hidden high-score and about windows. They live for the run.
 struct GameWindows {
+    std::unique_ptr<DeletePassword> Password;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<TForm3> Form3;
@@ -21,7 +23,8 @@ struct GameWindows {
     ~GameWindows();
 };
 
-GameWindows CreateGameWindows();
+/// `passwordSettings` says where the deletion password's hash is looked up.
+GameWindows CreateGameWindows(SettingsLocations passwordSettings = DefaultSettingsLocations());
 
 /// Shows the main window centred on the screen and gives it the focus.
 void ShowMainWindow(TForm1& form1);

@@ -79,6 +79,10 @@ TForm1::~TForm1() = default;
 void TForm1::setDialogs(TForm2* form2, TForm3* form3) {
     Form2 = form2;
     Form3 = form3;
+    if (Form2)
+        Form2->onRefillAll = [this] {
+            FormActivate();
+        };
 }
 
 // ---------------------------------------------------------------------------------------------

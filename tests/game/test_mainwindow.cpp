@@ -79,7 +79,8 @@ private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
-        m_windows = zalindo::CreateGameWindows();
+        m_windows = zalindo::CreateGameWindows(
+            {m_dir.filePath("no-user-settings.conf"), {m_dir.filePath("no-shipped.conf")}});
         form = m_windows.Form1.get();
         zalindo::ShowMainWindow(*form);
         QVERIFY(QTest::qWaitForWindowActive(form));
