@@ -1,10 +1,11 @@
-#include "game/Unit1.h"
+#include "game/GameWindows.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    TForm1 form1;
-    form1.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("zalindo"));
+    const zalindo::GameWindows windows = zalindo::CreateGameWindows();
+    zalindo::ShowMainWindow(*windows.Form1);
+    return QApplication::exec();
 }

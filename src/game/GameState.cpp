@@ -68,6 +68,8 @@ bool RandomBool() {
     return dist(Generator()) != 0;
 }
 
-void SeedRandom(unsigned seed) { Generator().seed(seed); }
+void SeedRandom(unsigned seed) {
+    Generator().seed(seed);
+}
 
 } // namespace zalindo

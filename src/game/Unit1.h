@@ -1,14 +1,152 @@
 #pragma once
 
 #include "game/GameState.h"
+#include "highscore/ScoreTable.h"
 
 #include <QWidget>
 
-/// The main window: the arena, the ball and the options panel, floating on the desktop.
+#include <array>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class TForm2;
+class TForm3;
+
+namespace zalindo {
+class AnimatedCursor;
+class ColorBox;
+class ColourKeyMask;
+class Shape;
+class WindowMover;
+} // namespace zalindo
+
+/// The main window: the arena with the ball on top, the options panel at the bottom and a
+/// see-through strip between them. Borderless and colour-keyed: whatever it draws in fuchsia is
+/// neither shown nor hit, so the window seems to float on the desktop.
+///
+/// Construction builds the layout and runs the start-up sequence (`FormCreate`); the high-score
+/// and about windows are created afterwards and handed over with setDialogs().
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
+    /// The high-score and about windows, created after this one.
+    void setDialogs(TForm2* form2, TForm3* form3);
+
+    // The shared game state and the three high-score lists, alive for the whole run.
     zalindo::GameState Game;
+    zalindo::HighScoreTables Tables;
+    zalindo::HighScoreTable& TabelaLako = Tables[0];
+    zalindo::HighScoreTable& TabelaSrednje = Tables[1];
+    zalindo::HighScoreTable& TabelaTesko = Tables[2];
+
+    // Controls, named as in the layout.
+    zalindo::Shape* Shape3 = nullptr;
+    zalindo::Shape* Shape1 = nullptr;
+    zalindo::Shape* shArena = nullptr;
+    zalindo::Shape* shLoptica = nullptr;
+    zalindo::Shape* shLako = nullptr;
+    zalindo::Shape* ShSrednje = nullptr;
+    zalindo::Shape* shTesko = nullptr;
+    QLabel* lblTezina = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* lblPoeni = nullptr;
+    QLabel* Label8 = nullptr;
+    zalindo::Shape* Shape2 = nullptr;
+    QLabel* lblVreme = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    zalindo::ColorBox* cbPoz = nullptr;
+    zalindo::ColorBox* cbOkvirLoptice = nullptr;
+    zalindo::ColorBox* cbUnutra = nullptr;
+    QLineEdit* edIme = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    zalindo::ColorBox* cbOkvirArene = nullptr;
+    QPushButton* BitBtn6 = nullptr;
+    QPushButton* BitBtn7 = nullptr;
+
+    QTimer* Timer1 = nullptr; ///< ball motion, 10 ms
+    QTimer* Timer2 = nullptr; ///< countdown, 1000 ms
+
+    QMenu* PopupMenu = nullptr;
+    QAction* Pokreni = nullptr;
+    QAction* Restart1 = nullptr;
+    QAction* HighScore1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Osvezi = nullptr;
+    QAction* Miniprikaz = nullptr;
+    QAction* Autor1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Izlaz1 = nullptr;
+
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+
+    /// The 28 controls of the options panel, in the order hiding and refreshing visit them.
+    std::array<QWidget*, 28> panelControls() const;
+    /// The game's phase as the start command reads it from the flags and the button's caption.
+    zalindo::GamePhase phase() const;
+    /// The see-through part of the window is everything outside this region.
+    QRegion visibleRegion() const;
+
+    // Handlers.
+    void Timer1Timer();
+    void FormCreate();
+    void shLopticaMouseDown();
+    void MenjajTezinu(zalindo::Shape* square);
+    void Shape3MouseDown();
+    void BitBtn5Click();
+    void BitBtn1Click();
+    void cbOkvirLopticeChange();
+    void cbUnutraChange();
+    void cbPozChange();
+    void cbOkvirAreneChange();
+    void BitBtn6Click();
+    void Timer2Timer();
+    void edImeChange();
+    void edImeExit();
+    void BitBtn2Click();
+    void FormActivate();
+    void BitBtn7Click();
+    void shArenaMouseDown();
+    void MiniprikazClick();
+    void BitBtn4Click();
+    void OsveziClick();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildMenu();
+    void connectHandlers();
+    void startWindowMove();
+    void setDisplay(QLabel* label, const QString& text);
+    void setOptionsEnabled(bool enabled);
+    void refreshMask(const QRect& area);
+    bool ballAreaKeyed() const;
+    bool isMenuShortcut(const QKeyEvent* key) const;
+
+    std::unique_ptr<zalindo::ColourKeyMask> m_mask;
+    zalindo::WindowMover* m_mover = nullptr;
+    std::unique_ptr<zalindo::AnimatedCursor> m_cursor;
+    bool m_activatedOnce = false;
 };

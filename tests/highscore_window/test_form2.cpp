@@ -1,7 +1,7 @@
 // The high-score window: its layout, the label refill, deletion behind the password and the
 // announcement of a new entry. Every box and modal showing is driven through real Qt events.
 
-#include "ModalScript.h"
+#include "support/ModalScript.h"
 
 #include "highscore/DeletePassword.h"
 #include "highscore/ScoreTable.h"

@@ -17,19 +17,23 @@ namespace testsupport {
 /// Runs `action` on the first modal window that is shown after this call (polled every 5 ms,
 /// giving up after `timeoutMs`). The window is passed as it is found.
 inline void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000) {
-    auto timer = std::make_shared<QTimer>();
+    // The timer belongs to the application and deletes itself once done.
+    auto* timer = new QTimer(qApp);
     auto waited = std::make_shared<int>(0);
     QWidget* before = QApplication::activeModalWidget();
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, waited, before, action, timeoutMs] {
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, before, action, timeoutMs] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != before && modal->isVisible()) {
             timer->stop();
+            timer->deleteLater();
             action(modal);
             return;
         }
         *waited += 5;
-        if (*waited > timeoutMs)
+        if (*waited > timeoutMs) {
             timer->stop();
+            timer->deleteLater();
+        }
     });
     timer->start(5);
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace zalindo {
+
+/// A filled rectangle or ellipse with an outline, like the shapes the game's layout is made of.
+/// Painted without antialiasing so that its colours stay exact: the window's colour key
+/// (see ColourKeyMask) depends on fuchsia being exactly fuchsia.
+class Shape : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Rectangle, Ellipse };
+
+    explicit Shape(Kind kind, QWidget* parent);
+
+    Kind kind() const { return m_kind; }
+    QColor penColor() const { return m_pen; }
+    QColor brushColor() const { return m_brush; }
+    int penWidth() const { return m_penWidth; }
+    void setPenColor(const QColor& color);
+    void setBrushColor(const QColor& color);
+    void setPenWidth(int width);
+
+    /// The value the layout gives a shape to tell it apart (the difficulty squares carry 1..3).
+    int tag = 0;
+
+Q_SIGNALS:
+    /// Any button going down anywhere in the shape's rectangle, once per press: a double click
+    /// gives two.
+    void mousePressed(Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    Kind m_kind;
+    QColor m_pen{Qt::black};
+    QColor m_brush{Qt::white};
+    int m_penWidth = 1;
+};
+
+} // namespace zalindo
