@@ -5,6 +5,7 @@
 #include "platform/ColorBox.h"
 #include "platform/Shape.h"
 #include "support/ModalDriver.h"
+#include "support/ModalScript.h"
 
 #include <QAction>
 #include <QLabel>
@@ -50,6 +51,7 @@ class MainWindowTest : public QObject {
 
     QTemporaryDir m_dir;
     zalindo::GameWindows m_windows;
+    testsupport::ModalScript m_script;
     TForm1* form = nullptr;
 
     void checkPhase(GamePhase phase) {
@@ -69,6 +71,9 @@ class MainWindowTest : public QObject {
     }
 
     void endGame() {
+        // A result that enters a list is announced: the message box is answered by the script,
+        // the high-score window closed here.
+        m_script.onNextDialog([](QDialog* d) { d->accept(); });
         while (form->Game.TicksElapsed < zalindo::GameLengthTicks)
             form->Timer2Timer();
     }
