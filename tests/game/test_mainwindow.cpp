@@ -117,6 +117,34 @@ private Q_SLOTS:
         QCOMPARE(form->focusWidget(), form->BitBtn1);
     }
 
+    // The layout was measured in a font Linux doesn't have; its substitute must keep the labels
+    // close to their measured widths, or the panel's texts would run into each other.
+    void labelsKeepTheirLayoutWidths_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("layoutWidth");
+        QTest::newRow("Label1") << "Boja pozadine arene" << 97;
+        QTest::newRow("Label2") << "Boja unutrasnjosti loptice" << 117;
+        QTest::newRow("Label3") << "Boja okvira loptice" << 87;
+        QTest::newRow("Label4") << "Ime igraca" << 49;
+        QTest::newRow("Label5") << "Boja okvira arene" << 83;
+        QTest::newRow("Label6") << "Opcije" << 49;
+        QTest::newRow("Label7") << "Trenutni poeni" << 83;
+        QTest::newRow("Label8") << "Trenutno vreme" << 90;
+        QTest::newRow("lblTezina") << "Tezina igre: Lako " << 85;
+    }
+
+    void labelsKeepTheirLayoutWidths() {
+        QFETCH(QString, text);
+        QFETCH(int, layoutWidth);
+        const auto labels = form->findChildren<QLabel*>();
+        const auto it = std::find_if(labels.begin(), labels.end(),
+                                     [&](const QLabel* l) { return l->text() == text; });
+        QVERIFY(it != labels.end());
+        const int width = (*it)->width();
+        QVERIFY2(std::abs(width - layoutWidth) <= std::max(4, layoutWidth / 8),
+                 qPrintable(QStringLiteral("%1 px wide").arg(width)));
+    }
+
     void menuHasItsItemsAndShortcuts() {
         const QList<QAction*> items = form->PopupMenu->actions();
         QCOMPARE(items.size(), 9);
