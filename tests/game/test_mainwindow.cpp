@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
+
 using zalindo::GamePhase;
 
 namespace {
@@ -254,6 +256,7 @@ private Q_SLOTS:
         // The right button also opens the window's menu, which the window system triggers.
         const QPoint inWindow = form->shLoptica->geometry().center();
         QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, inWindow);
+        QVERIFY(!form->PopupMenu->isVisible()); // it opens on the release
         QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, inWindow);
         QTRY_VERIFY(form->PopupMenu->isVisible());
         form->PopupMenu->close();
@@ -371,6 +374,32 @@ private Q_SLOTS:
         form->edIme->setText(QStringLiteral("  "));
         form->BitBtn2->setFocus();
         QCOMPARE(form->Game.PlayerName, std::string("  "));
+    }
+
+    void theMenuOpensOverEveryKindOfControl_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("arena") << "shArena";
+        QTest::newRow("label") << "Label7";
+        QTest::newRow("button") << "BitBtn2";
+        QTest::newRow("colour box") << "cbPoz";
+        QTest::newRow("name edit") << "edIme";
+    }
+
+    void theMenuOpensOverEveryKindOfControl() {
+        QFETCH(QString, control);
+        const std::map<QString, QWidget*> controls{{"shArena", form->shArena},
+                                                   {"Label7", form->Label7},
+                                                   {"BitBtn2", form->BitBtn2},
+                                                   {"cbPoz", form->cbPoz},
+                                                   {"edIme", form->edIme}};
+        QWidget* target = controls.at(control);
+        const QPoint at = target->geometry().center();
+        QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(form->PopupMenu->isVisible());
+        form->PopupMenu->close();
+        if (target == form->edIme)
+            QCOMPARE(form->focusWidget(), form->edIme); // the edit took the focus first
     }
 
     void enterOnAFocusedButtonPressesThatButton() {
