@@ -5,12 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh run
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+# -O2, as the package is built (g++ 12 at -O3 warns falsely about std::string concatenation).
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+      -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/release -j "$(nproc)"
 
-data="${XDG_DATA_HOME:-$HOME/.local/share}/zalindo"
-mkdir -p "$data"
-[ -e "$data/Meta.ani" ] || cp assets/Meta.ani "$data/Meta.ani" 2>/dev/null || true
-exe="$PWD/build/release/src/zalindo"
-cd "$data"
-exec "$exe" "$@"
+# The installed game's launcher, made for this build: it creates the data folder with a copy of
+# assets/Meta.ani, goes there and starts build/release/src/zalindo.
+exec build/release/zalindo-run "$@"

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The game from the unpacked package, started the way the menu starts it (through the launcher,
+# as a Wayland session with XWayland would), on Xvfb in a fresh home: its window appears and is
+# drawn, it runs in the new data folder with the cursor copied there, and on X; a screenshot is
+# kept for a look.
+# Usage: window_test.sh <folder with the .deb> <source folder> <screenshot.png>
+set -uo pipefail
+deb=$(ls "$1"/zalindo_*.deb | head -n1)
+src=$2
+shot=$3
+im=convert-im6.q16
+command -v "$im" >/dev/null || im=convert
+work=$(mktemp -d)
+fail=0
+cleanup() {
+    kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+check() { # description, condition result
+    if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
+}
+root=$work/root
+dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+display=:$(head -n1 "$work/display")
+
+# A player's session: nothing of the test environment (offscreen platform, sanitizer options).
+home=$work/home
+mkdir -p "$home"
+env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" WAYLAND_DISPLAY=wayland-zalindo-test \
+    LANG=C.UTF-8 "$root/usr/bin/zalindo" >"$work/game.log" 2>&1 &
+game_pid=$!
+
+wid=""
+for _ in $(seq 200); do
+    wid=$(DISPLAY=$display xdotool search --name '^Form1$' 2>/dev/null | head -n1)
+    [ -n "$wid" ] && break
+    sleep 0.05
+done
+[ -n "$wid" ]
+check "the installed game's window appears" $?
+[ -n "$wid" ] || { cat "$work/game.log"; exit 1; }
+sleep 0.5
+
+# The launcher execs the game, so its process is the game.
+data=$home/.local/share/zalindo
+[ "$(readlink "/proc/$game_pid/exe")" = "$root/usr/libexec/zalindo/zalindo" ]
+check "the game runs from usr/libexec/zalindo" $?
+[ "$(readlink "/proc/$game_pid/cwd")" = "$data" ]
+check "the game runs in ~/.local/share/zalindo" $?
+cmp -s "$data/Meta.ani" "$src/assets/Meta.ani"
+check "the data folder holds the shipped cursor" $?
+tr '\0' '\n' <"/proc/$game_pid/environ" | grep -qx QT_QPA_PLATFORM=xcb
+check "on a Wayland desktop the game is shown through X" $?
+
+# What the screen shows at fixed points of the window: the three difficulty squares and the blue
+# score box (the panel is drawn), and the see-through strip above the panel (the colour key).
+eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$wid")"
+DISPLAY=$display import -window root "$work/shot.png"
+pixel() { "$im" "$work/shot.png" -format "%[pixel:p{$((X + $1)),$((Y + $2))}]" info:; }
+rgb() { "$im" xc:"$(pixel "$1" "$2")" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:; }
+for spot in "green square|420|596|0,255,0" "orange square|460|596|255,128,0" \
+            "red square|500|596|255,0,0" "score box|300|604|0,0,255"; do
+    IFS='|' read -r name x y expected <<<"$spot"
+    [ "$(rgb "$x" "$y")" = "$expected" ]
+    check "the screen shows the $name ($expected) at $x,$y" $?
+done
+[ "$(rgb 350 522)" != "$(rgb 350 600)" ] && [ "$(rgb 350 522)" = "$(rgb -5 522)" ]
+check "the strip above the panel shows the desktop behind" $?
+
+mkdir -p "$(dirname "$shot")"
+"$im" "$work/shot.png" -crop $((WIDTH + 40))x$((HEIGHT + 40))+$((X - 20))+$((Y - 20)) +repage \
+    "$shot" && echo "screenshot: $shot"
+
+[ "$fail" -eq 0 ] || { echo "--- game log"; cat "$work/game.log"; }
+exit "$fail"
