@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh run
 
-# -O2, as the package is built (g++ 12 at -O3 warns falsely about std::string concatenation).
+# -O2, as the package is built.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
       -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/release -j "$(nproc)"

@@ -6,8 +6,7 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$src/build/deb}")
 
-# -O2 as Debian builds its packages (g++ 12 at -O3 also warns falsely about std::string
-# concatenation, and warnings are errors).
+# -O2, as Debian builds its packages.
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
       -DBUILD_TESTING=OFF -DZALINDO_SANITIZE=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build" -j "$(nproc)"
