@@ -18,7 +18,7 @@ cmake --build build/fuzz -j "$jobs"
 fuzz_status=0
 fuzz_seconds=${FUZZ_SECONDS:-40}
 for target in build/fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
+    [ -f "$target" ] && [ -x "$target" ] || continue
     name=$(basename "$target"); name=${name#fuzz_}
     work=$(mktemp -d)
     [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -255,7 +256,9 @@ void TForm1::connectHandlers() {
     wire(cbPoz, &zalindo::ColorBox::colorChanged, &TForm1::cbPozChange);
     wire(cbOkvirArene, &zalindo::ColorBox::colorChanged, &TForm1::cbOkvirAreneChange);
     wire(edIme, &QLineEdit::textChanged, &TForm1::edImeChange);
-    edIme->installEventFilter(this);
+    // The window's menu opens where the right button is released, over any control.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -583,6 +586,16 @@ bool TForm1::isMenuShortcut(const QKeyEvent* key) const {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        popupMenuAt(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+        return false;
+    }
+    if (e->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Mouse) {
+        // This window system asks for the menu on the press; the game opens it on the release.
+        return true;
+    }
     if (watched == edIme) {
         if (e->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent*>(e))) {
             // The menu's shortcuts come first: Shift+R runs "Osvezi" instead of typing "R", and
@@ -620,6 +633,20 @@ void TForm1::paintEvent(QPaintEvent* e) {
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* e) {
-    PopupMenu->popup(e->globalPos());
+    // From the mouse the menu opens on the release (see mouseReleaseEvent); the menu key opens it
+    // at once.
+    if (e->reason() != QContextMenuEvent::Mouse)
+        popupMenuAt(e->globalPos());
     e->accept();
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton)
+        popupMenuAt(e->globalPosition().toPoint());
+    QWidget::mouseReleaseEvent(e);
+}
+
+void TForm1::popupMenuAt(const QPoint& globalPos) {
+    if (!PopupMenu->isVisible())
+        PopupMenu->popup(globalPos);
 }

@@ -133,12 +133,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void buildLayout();
     void buildMenu();
     void connectHandlers();
     void startWindowMove();
+    void popupMenuAt(const QPoint& globalPos);
     void setDisplay(QLabel* label, const QString& text);
     void setOptionsEnabled(bool enabled);
     void refreshMask(const QRect& area);

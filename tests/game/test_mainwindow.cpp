@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
+
 using zalindo::GamePhase;
 
 namespace {
@@ -115,6 +117,34 @@ private Q_SLOTS:
         QCOMPARE(form->Timer1->interval(), 10);
         QCOMPARE(form->Timer2->interval(), 1000);
         QCOMPARE(form->focusWidget(), form->BitBtn1);
+    }
+
+    // The layout was measured in a font Linux doesn't have; its substitute must keep the labels
+    // close to their measured widths, or the panel's texts would run into each other.
+    void labelsKeepTheirLayoutWidths_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("layoutWidth");
+        QTest::newRow("Label1") << "Boja pozadine arene" << 97;
+        QTest::newRow("Label2") << "Boja unutrasnjosti loptice" << 117;
+        QTest::newRow("Label3") << "Boja okvira loptice" << 87;
+        QTest::newRow("Label4") << "Ime igraca" << 49;
+        QTest::newRow("Label5") << "Boja okvira arene" << 83;
+        QTest::newRow("Label6") << "Opcije" << 49;
+        QTest::newRow("Label7") << "Trenutni poeni" << 83;
+        QTest::newRow("Label8") << "Trenutno vreme" << 90;
+        QTest::newRow("lblTezina") << "Tezina igre: Lako " << 85;
+    }
+
+    void labelsKeepTheirLayoutWidths() {
+        QFETCH(QString, text);
+        QFETCH(int, layoutWidth);
+        const auto labels = form->findChildren<QLabel*>();
+        const auto it = std::find_if(labels.begin(), labels.end(),
+                                     [&](const QLabel* l) { return l->text() == text; });
+        QVERIFY(it != labels.end());
+        const int width = (*it)->width();
+        QVERIFY2(std::abs(width - layoutWidth) <= std::max(4, layoutWidth / 8),
+                 qPrintable(QStringLiteral("%1 px wide").arg(width)));
     }
 
     void menuHasItsItemsAndShortcuts() {
@@ -226,6 +256,7 @@ private Q_SLOTS:
         // The right button also opens the window's menu, which the window system triggers.
         const QPoint inWindow = form->shLoptica->geometry().center();
         QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, inWindow);
+        QVERIFY(!form->PopupMenu->isVisible()); // it opens on the release
         QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, inWindow);
         QTRY_VERIFY(form->PopupMenu->isVisible());
         form->PopupMenu->close();
@@ -343,6 +374,32 @@ private Q_SLOTS:
         form->edIme->setText(QStringLiteral("  "));
         form->BitBtn2->setFocus();
         QCOMPARE(form->Game.PlayerName, std::string("  "));
+    }
+
+    void theMenuOpensOverEveryKindOfControl_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("arena") << "shArena";
+        QTest::newRow("label") << "Label7";
+        QTest::newRow("button") << "BitBtn2";
+        QTest::newRow("colour box") << "cbPoz";
+        QTest::newRow("name edit") << "edIme";
+    }
+
+    void theMenuOpensOverEveryKindOfControl() {
+        QFETCH(QString, control);
+        const std::map<QString, QWidget*> controls{{"shArena", form->shArena},
+                                                   {"Label7", form->Label7},
+                                                   {"BitBtn2", form->BitBtn2},
+                                                   {"cbPoz", form->cbPoz},
+                                                   {"edIme", form->edIme}};
+        QWidget* target = controls.at(control);
+        const QPoint at = target->geometry().center();
+        QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(form->PopupMenu->isVisible());
+        form->PopupMenu->close();
+        if (target == form->edIme)
+            QCOMPARE(form->focusWidget(), form->edIme); // the edit took the focus first
     }
 
     void enterOnAFocusedButtonPressesThatButton() {
