@@ -176,8 +176,12 @@ public:
     TemporaryFile(const std::filesystem::path& target, const std::filesystem::path& shownFile) {
         const std::filesystem::path folder =
             target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-        const std::string stem =
-            "." + target.filename().string() + "." + std::to_string(::getpid());
+        // Built piece by piece: g++ 12 at -O3 takes `"." + std::string&&` for an overlapping
+        // copy (a false -Wrestrict) and stops the release build.
+        std::string stem = ".";
+        stem += target.filename().string();
+        stem += '.';
+        stem += std::to_string(::getpid());
         for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
             std::filesystem::path candidate =
                 folder / (stem + "." + std::to_string(attempt) + ".tmp");
