@@ -6,6 +6,8 @@
 //   count-ticks F  play normally; when a game ends, write to F the ball and countdown ticks
 //                  delivered, the game's wall time and the CPU time the process used over it,
 //                  and the peak resident memory, then quit.
+//   timer-only F   the reference for a game's CPU time: a bare window of the same size and the
+//                  game's two timers doing nothing for the length of a game, figures to F.
 // Used by bench/whole_game.sh under Xvfb; nothing here changes how the game behaves.
 
 #include "game/GameWindows.h"
@@ -58,7 +60,9 @@ long PeakResidentKiB() {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: zalindo_probe first-frame | bare-window | count-ticks FILE\n");
+    std::fprintf(
+        stderr,
+        "usage: zalindo_probe first-frame | bare-window | count-ticks FILE | timer-only FILE\n");
     return 2;
 }
 
@@ -76,6 +80,38 @@ int main(int argc, char* argv[]) {
         window.setFixedSize(zalindo::WindowWidth, zalindo::WindowHeight);
         window.installEventFilter(new QuitAfterFirstPaint(&window));
         window.show();
+        return QApplication::exec();
+    }
+
+    if (std::strcmp(mode, "timer-only") == 0 && argc >= 3) {
+        QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        window.setFixedSize(zalindo::WindowWidth, zalindo::WindowHeight);
+        window.show();
+        QTimer ball;
+        ball.setTimerType(Qt::PreciseTimer);
+        QTimer countdown;
+        countdown.setTimerType(Qt::PreciseTimer);
+        long ballTicks = 0;
+        long countdownTicks = 0;
+        QObject::connect(&ball, &QTimer::timeout, [&ballTicks] { ++ballTicks; });
+        const double cpuAtStart = CpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        const QByteArray file = argv[2];
+        QObject::connect(&countdown, &QTimer::timeout, [&] {
+            if (++countdownTicks != zalindo::GameLengthTicks)
+                return;
+            ball.stop();
+            countdown.stop();
+            if (FILE* out = std::fopen(file.constData(), "w")) {
+                std::fprintf(out, "ball_ticks=%ld\nwall_seconds=%.3f\ncpu_seconds=%.3f\n",
+                             ballTicks, wall.nsecsElapsed() / 1e9, CpuSeconds() - cpuAtStart);
+                std::fclose(out);
+            }
+            QCoreApplication::quit();
+        });
+        ball.start(10);
+        countdown.start(1000);
         return QApplication::exec();
     }
 

@@ -71,20 +71,28 @@ wait "$app_pid" 2>/dev/null; app_pid=
 # shellcheck disable=SC1091
 . "$work/ticks"
 
+# --- The reference: a bare window with the game's two timers doing nothing, a game long
+"$probe" timer-only "$work/timers" >"$work/timers.log" 2>&1
+ref_cpu=$(awk -F= '/^cpu_seconds/ {print $2}' "$work/timers")
+ref_wall=$(awk -F= '/^wall_seconds/ {print $2}' "$work/timers")
+ref_ticks=$(awk -F= '/^ball_ticks/ {print $2}' "$work/timers")
+
 # --- A whole game of the game itself, read from /proc
 hz=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+cpu_ticks() { awk '{print $14, $15}' "/proc/$1/stat"; } # user, system
 "$game" >"$work/game.log" 2>&1 &
 app_pid=$!
 wid=$(wait_for_window) || { echo "the game's window did not appear" >&2; exit 1; }
 sleep 0.5
-c0=$(cpu_ticks "$app_pid"); w0=$(now_ns)
+read -r u0 s0 < <(cpu_ticks "$app_pid"); w0=$(now_ns)
 start_game "$wid"
 sleep 29.5
-c1=$(cpu_ticks "$app_pid"); w1=$(now_ns)
+read -r u1 s1 < <(cpu_ticks "$app_pid"); w1=$(now_ns)
 hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$app_pid/status")
 kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=
-game_cpu=$(awk -v c=$((c1 - c0)) -v hz="$hz" 'BEGIN {printf "%.2f", c / hz}')
+game_cpu=$(awk -v c=$((u1 - u0 + s1 - s0)) -v hz="$hz" 'BEGIN {printf "%.2f", c / hz}')
+game_user=$(awk -v c=$((u1 - u0)) -v hz="$hz" 'BEGIN {printf "%.2f", c / hz}')
+game_sys=$(awk -v c=$((s1 - s0)) -v hz="$hz" 'BEGIN {printf "%.2f", c / hz}')
 game_wall=$(awk -v w=$((w1 - w0)) 'BEGIN {printf "%.2f", w / 1e9}')
 
 cat <<MD
@@ -102,5 +110,8 @@ cat <<MD
 | CPU time over the game (probe) | ${cpu_seconds} s = $(awk -v c="$cpu_seconds" -v w="$wall_seconds" 'BEGIN {printf "%.2f", 100 * c / w}') % of one core | 5 % |
 | Peak resident memory (probe) | $((peak_rss_kib / 1024)) MiB | |
 | CPU time over ${game_wall} s of a game (the game, /proc) | ${game_cpu} s = $(awk -v c="$game_cpu" -v w="$game_wall" 'BEGIN {printf "%.2f", 100 * c / w}') % of one core | 5 % |
+| … of which user / kernel | ${game_user} s / ${game_sys} s | |
 | Peak resident memory (the game, VmHWM) | $((hwm / 1024)) MiB | |
+| Reference: a bare window and the two timers doing nothing, ${ref_wall} s | ${ref_cpu} s = $(awk -v c="$ref_cpu" -v w="$ref_wall" 'BEGIN {printf "%.2f", 100 * c / w}') % of one core, $ref_ticks ticks | |
+| Ratio of CPU time, game (probe) / timers doing nothing | $(awk -v a="$cpu_seconds" -v b="$ref_cpu" 'BEGIN {printf "%.2f", a / b}')× | |
 MD
