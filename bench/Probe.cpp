@@ -1,0 +1,160 @@
+// The game as the player starts it (the same start-up as the game's main), with one measurement
+// added, chosen by the first argument:
+//   first-frame    quit as soon as the main window has painted its first frame;
+//   bare-window    the reference: a plain frameless window of the same size, quit after its
+//                  first frame;
+//   count-ticks F  play normally; when a game ends, write to F the ball and countdown ticks
+//                  delivered, the game's wall time and the CPU time the process used over it,
+//                  and the peak resident memory, then quit.
+//   timer-only F   the reference for a game's CPU time: a bare window of the same size and the
+//                  game's two timers doing nothing for the length of a game, figures to F.
+// Used by bench/whole_game.sh under Xvfb; nothing here changes how the game behaves.
+
+#include "game/GameWindows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+/// Quits the application right after the watched window's first paint has been delivered (and
+/// flushed: the quit is queued behind it).
+class QuitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return t.tv_sec + t.tv_usec / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: zalindo_probe first-frame | bare-window | count-ticks FILE | timer-only FILE\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2)
+        return Usage();
+    const char* mode = argv[1];
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zalindo"));
+
+    if (std::strcmp(mode, "bare-window") == 0) {
+        QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        window.setFixedSize(zalindo::WindowWidth, zalindo::WindowHeight);
+        window.installEventFilter(new QuitAfterFirstPaint(&window));
+        window.show();
+        return QApplication::exec();
+    }
+
+    if (std::strcmp(mode, "timer-only") == 0 && argc >= 3) {
+        QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        window.setFixedSize(zalindo::WindowWidth, zalindo::WindowHeight);
+        window.show();
+        QTimer ball;
+        ball.setTimerType(Qt::PreciseTimer);
+        QTimer countdown;
+        countdown.setTimerType(Qt::PreciseTimer);
+        long ballTicks = 0;
+        long countdownTicks = 0;
+        QObject::connect(&ball, &QTimer::timeout, [&ballTicks] { ++ballTicks; });
+        const double cpuAtStart = CpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        const QByteArray file = argv[2];
+        QObject::connect(&countdown, &QTimer::timeout, [&] {
+            if (++countdownTicks != zalindo::GameLengthTicks)
+                return;
+            ball.stop();
+            countdown.stop();
+            if (FILE* out = std::fopen(file.constData(), "w")) {
+                std::fprintf(out, "ball_ticks=%ld\nwall_seconds=%.3f\ncpu_seconds=%.3f\n",
+                             ballTicks, wall.nsecsElapsed() / 1e9, CpuSeconds() - cpuAtStart);
+                std::fclose(out);
+            }
+            QCoreApplication::quit();
+        });
+        ball.start(10);
+        countdown.start(1000);
+        return QApplication::exec();
+    }
+
+    const zalindo::GameWindows windows = zalindo::CreateGameWindows();
+    TForm1& form = *windows.Form1;
+    if (std::strcmp(mode, "first-frame") == 0) {
+        form.installEventFilter(new QuitAfterFirstPaint(&form));
+    } else if (std::strcmp(mode, "count-ticks") == 0 && argc >= 3) {
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        struct Counts {
+            long ball = 0;
+            long countdown = 0;
+            double cpuAtStart = 0;
+            QElapsedTimer wall;
+        };
+        auto* counts = new Counts;
+        // Connected after the game's own handlers, so each runs after the game's.
+        QObject::connect(form.BitBtn1, &QPushButton::clicked, &form, [counts, &form] {
+            if (form.Timer1->isActive() && counts->ball == 0 && counts->countdown == 0) {
+                counts->cpuAtStart = CpuSeconds();
+                counts->wall.start();
+            }
+        });
+        QObject::connect(form.Timer1, &QTimer::timeout, &form, [counts] { ++counts->ball; });
+        QObject::connect(form.Timer2, &QTimer::timeout, &form, [counts, &form, file] {
+            ++counts->countdown;
+            if (form.Game.TicksElapsed != zalindo::GameLengthTicks)
+                return;
+            const double wall = counts->wall.nsecsElapsed() / 1e9;
+            const double cpu = CpuSeconds() - counts->cpuAtStart;
+            if (FILE* out = std::fopen(file.toLocal8Bit().constData(), "w")) {
+                std::fprintf(out,
+                             "ball_ticks=%ld\ncountdown_ticks=%ld\nwall_seconds=%.3f\n"
+                             "cpu_seconds=%.3f\npeak_rss_kib=%ld\n",
+                             counts->ball, counts->countdown, wall, cpu, PeakResidentKiB());
+                std::fclose(out);
+            }
+            delete counts;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        });
+    } else {
+        return Usage();
+    }
+    zalindo::ShowMainWindow(form);
+    return QApplication::exec();
+}
