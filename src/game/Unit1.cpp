@@ -382,6 +382,8 @@ void TForm1::setOptionsEnabled(bool enabled) {
         QWidget* focused = focusWidget();
         if (focused && std::find(options.begin(), options.end(), focused) != options.end()) {
             setFocus(Qt::OtherFocusReason);
+            // The focus-out event runs it already, but only while the window is active; running
+            // it again changes nothing.
             if (focused == edIme)
                 edImeExit();
         }
@@ -391,8 +393,8 @@ void TForm1::setOptionsEnabled(bool enabled) {
     }
     // Enabling goes the other way round: the name edit first.
     edIme->setEnabled(true);
-    for (QWidget* w : {cbOkvirLoptice, cbUnutra, cbPoz, cbOkvirArene})
-        static_cast<QWidget*>(w)->setEnabled(true);
+    for (zalindo::ColorBox* box : {cbOkvirLoptice, cbUnutra, cbPoz, cbOkvirArene})
+        box->setEnabled(true);
 }
 
 // ---------------------------------------------------------------------------------------------
