@@ -6,6 +6,7 @@
 #    as a share of one core, peak resident memory; once through the probe (which counts ticks)
 #    and once through the game itself (read from /proc).
 # Usage: bench/whole_game.sh BUILD_DIR [RUNS]   (prints Markdown on stdout)
+source "$(dirname "$0")/../scripts/xvfb.sh"
 set -uo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-10}
@@ -20,11 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$work" "$work/xvfb.log"
+export DISPLAY=$xvfb_display
 export QT_QPA_PLATFORM=xcb
 cd "$work"
 

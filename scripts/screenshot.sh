@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshot: the game floating over a desktop background under Xvfb, a game
 # running. Usage: scripts/screenshot.sh [path-to-zalindo] [output.png]
+source "$(dirname "$0")/xvfb.sh"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=$(realpath "${1:-build/release/src/zalindo}")
@@ -12,11 +13,8 @@ work=$(mktemp -d)
 cleanup() { kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0
+start_xvfb "$work"
+export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0
 
 # A plain desktop: a soft gradient with a few bars, so the see-through strip is visible.
 "$im" -size 1024x768 gradient:'#2b5876-#4e4376' \

@@ -477,11 +477,9 @@ void TForm1::BitBtn4Click() {
 }
 
 void TForm1::FormActivate() {
-    if (!Form2)
-        return;
-    for (int tab = 0; tab < 3; ++tab)
-        ShowTable(Form2->nameLabels(tab), Form2->scoreLabels(tab),
-                  Tables[static_cast<std::size_t>(tab)].entries);
+    // The high-score window shows this window's lists; it refills "Lako", "Srednje", "Tesko".
+    if (Form2)
+        Form2->ShowAllTables();
 }
 
 // ---------------------------------------------------------------------------------------------

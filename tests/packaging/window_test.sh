@@ -4,6 +4,7 @@
 # drawn, it runs in the new data folder with the cursor copied there, and on X; a screenshot is
 # kept for a look.
 # Usage: window_test.sh <folder with the .deb> <source folder> <screenshot.png>
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
 src=$2
@@ -24,11 +25,8 @@ check() { # description, condition result
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=:$(head -n1 "$work/display")
+start_xvfb "$work" "$work/xvfb.log"
+display=$xvfb_display
 
 # A player's session: nothing of the test environment (offscreen platform, sanitizer options).
 home=$work/home

@@ -3,6 +3,7 @@
 #  - a press on the see-through strip between arena and panel reaches the window behind;
 #  - a drag on the panel moves the window;
 #  - Ctrl+Q ends the program with exit code 0.
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 set -uo pipefail
 game=$1
 target=$2
@@ -18,11 +19,8 @@ check() { # description, condition result
     if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$work" "$work/xvfb.log"
+export DISPLAY=$xvfb_display
 export QT_QPA_PLATFORM=xcb
 # Leak checks belong to the unit tests; the X libraries keep their caches until exit.
 export ASAN_OPTIONS=detect_leaks=0
