@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything under AddressSanitizer and UBSan, runs every test
-# (CTest prints its summary), then runs each libFuzzer target for a bounded time.
+# Installs what is missing, builds everything under AddressSanitizer and UBSan and runs every
+# test: first each libFuzzer target for a bounded time (FUZZ_SECONDS, default 40; CTest label
+# "fuzz" in build/fuzz), then all the other tests (build/test), whose CTest summary ends the run.
+# The formatting of the tracked C++ files is one of those tests ("format").
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -10,28 +12,14 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZALINDO_SANITIZE=ON
       -DCMAKE_CXX_FLAGS="-O1" >/dev/null
 cmake --build build/test -j "$jobs"
 
-# The libFuzzer targets: one clang build, each target run for FUZZ_SECONDS.
+# The libFuzzer targets: one clang build with AddressSanitizer and UBSan.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZALINDO_FUZZ=ON \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF >/dev/null
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DZALINDO_FUZZ_SECONDS="${FUZZ_SECONDS:-40}" -DBUILD_TESTING=ON >/dev/null
 cmake --build build/fuzz -j "$jobs"
 
 fuzz_status=0
-fuzz_seconds=${FUZZ_SECONDS:-40}
-for target in build/fuzz/fuzz/fuzz_*; do
-    [ -f "$target" ] && [ -x "$target" ] || continue
-    name=$(basename "$target"); name=${name#fuzz_}
-    work=$(mktemp -d)
-    [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
-    mkdir -p build/fuzz/artifacts
-    echo "== fuzzing $name for ${fuzz_seconds}s"
-    if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 \
-            -artifact_prefix=build/fuzz/artifacts/"$name"- "$work" >build/fuzz/"$name".log 2>&1; then
-        echo "fuzz target $name failed:"; tail -n 40 build/fuzz/"$name".log
-        fuzz_status=1
-    fi
-    rm -rf "$work"
-done
+ctest --test-dir build/fuzz --output-on-failure -j "$jobs" -L fuzz || fuzz_status=1
 
-cd build/test
-ctest --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
 [ "$fuzz_status" -eq 0 ]
