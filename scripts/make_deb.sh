@@ -6,9 +6,21 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$src/build/deb}")
 
-# -O2, as Debian builds its packages.
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-      -DBUILD_TESTING=OFF -DZALINDO_SANITIZE=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+# The compiler and linker flags Debian builds its packages with (optimisation, hardening), from
+# dpkg-buildflags, which maps the source folder to "." in the debug paths when run from there.
+cd "$src"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+command -v dpkg-buildflags >/dev/null ||
+    { echo "make_deb.sh: needs dpkg-buildflags (package dpkg-dev)" >&2; exit 1; }
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+# The launcher goes to /usr/games, where Debian keeps games.
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_FLAGS="$cppflags $(dpkg-buildflags --get CFLAGS)" \
+      -DCMAKE_CXX_FLAGS="$cppflags $(dpkg-buildflags --get CXXFLAGS)" \
+      -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG" \
+      -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+      -DBUILD_TESTING=OFF -DZALINDO_SANITIZE=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+      -DZALINDO_INSTALL_LAUNCHERDIR=games >/dev/null
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/zalindo_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

@@ -18,7 +18,7 @@ cat >"$root/usr/libexec/zalindo/zalindo" <<'STUB'
 printf 'cwd=%s\nqpa=%s\n' "$PWD" "${QT_QPA_PLATFORM-<unset>}"
 for a in "$@"; do printf 'arg=%s\n' "$a"; done
 STUB
-launcher=$root/usr/bin/zalindo
+launcher=$root/usr/games/zalindo
 shipped=$root/usr/share/zalindo/Meta.ani
 
 # Runs the launcher with only the given environment; its output goes to $work/out.

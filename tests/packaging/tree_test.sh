@@ -18,9 +18,10 @@ check() { # description, condition result
 [ -f "$deb" ] || { echo "FAIL: no package $deb"; ls "$deb_dir"; exit 1; }
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 
-# Control fields.
+# Control fields. The game's terms allow no modified copies and no sale: Debian's area non-free.
 field() { dpkg-deb -f "$deb" "$1"; }
-for expected in "Package zalindo" "Version $version" "Architecture $arch" "Section games"; do
+for expected in "Package zalindo" "Version $version" "Architecture $arch" \
+                "Section non-free/games"; do
     set -- $expected
     [ "$(field "$1")" = "$2" ]
     check "control field $1 is $2" $?
@@ -39,15 +40,15 @@ done
 
 # The installed tree, with the modes it needs.
 is_elf() { [ "$(head -c4 "$1" | od -An -c | tr -d ' ')" = '177ELF' ]; }
-for exe in usr/bin/zalindo usr/bin/zalindo-passwd usr/libexec/zalindo/zalindo; do
+for exe in usr/games/zalindo usr/bin/zalindo-passwd usr/libexec/zalindo/zalindo; do
     [ -f "$root/$exe" ] && [ -x "$root/$exe" ]
     check "$exe is an executable file" $?
 done
 is_elf "$root/usr/libexec/zalindo/zalindo" && is_elf "$root/usr/bin/zalindo-passwd"
 check "the game and the password tool are programs" $?
-head -n1 "$root/usr/bin/zalindo" | grep -qx '#!/bin/sh' && sh -n "$root/usr/bin/zalindo"
+head -n1 "$root/usr/games/zalindo" | grep -qx '#!/bin/sh' && sh -n "$root/usr/games/zalindo"
 check "the launcher is a valid /bin/sh script" $?
-grep -q '@ZALINDO_' "$root/usr/bin/zalindo"
+grep -q '@ZALINDO_' "$root/usr/games/zalindo"
 [ $? -ne 0 ]
 check "the launcher has no placeholder left" $?
 cmp -s "$root/usr/share/zalindo/Meta.ani" "$src/assets/Meta.ani"
@@ -107,8 +108,8 @@ check "the entry has English and Serbian comments" $?
 entry Categories | tr ';' '\n' | grep -qx Game
 check "the entry is in the category Game" $?
 exec_cmd=$(entry Exec | awk '{print $1}')
-[ "$exec_cmd" = zalindo ] && [ "$(entry TryExec)" = zalindo ] && [ -x "$root/usr/bin/$exec_cmd" ]
-check "the entry runs the launcher usr/bin/zalindo" $?
+[ "$exec_cmd" = zalindo ] && [ "$(entry TryExec)" = zalindo ] && [ -x "$root/usr/games/$exec_cmd" ]
+check "the entry runs the launcher usr/games/zalindo" $?
 
 # The icons: each hicolor size folder holds a PNG of that size.
 icon=$(entry Icon)
