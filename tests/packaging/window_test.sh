@@ -32,7 +32,7 @@ display=$xvfb_display
 home=$work/home
 mkdir -p "$home"
 env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" WAYLAND_DISPLAY=wayland-zalindo-test \
-    LANG=C.UTF-8 "$root/usr/bin/zalindo" >"$work/game.log" 2>&1 &
+    LANG=C.UTF-8 "$root/usr/games/zalindo" >"$work/game.log" 2>&1 &
 game_pid=$!
 
 wid=""
