@@ -13,14 +13,15 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 command -v dpkg-buildflags >/dev/null ||
     { echo "make_deb.sh: needs dpkg-buildflags (package dpkg-dev)" >&2; exit 1; }
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
-# The launcher goes to /usr/games, where Debian keeps games.
+# The launcher goes to /usr/games, where Debian keeps games. The game finds its shipped settings
+# only where the package installs them, never in this source tree.
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_C_FLAGS="$cppflags $(dpkg-buildflags --get CFLAGS)" \
       -DCMAKE_CXX_FLAGS="$cppflags $(dpkg-buildflags --get CXXFLAGS)" \
       -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG" \
       -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
       -DBUILD_TESTING=OFF -DZALINDO_SANITIZE=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-      -DZALINDO_INSTALL_LAUNCHERDIR=games >/dev/null
+      -DZALINDO_INSTALL_LAUNCHERDIR=games -DZALINDO_SOURCE_SETTINGS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/zalindo_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

@@ -55,6 +55,8 @@ cmp -s "$root/usr/share/zalindo/Meta.ani" "$src/assets/Meta.ani"
 check "the shipped cursor is assets/Meta.ani" $?
 cmp -s "$root/usr/share/zalindo/zalindo.conf" "$src/assets/zalindo.conf"
 check "the shipped settings are assets/zalindo.conf" $?
+! grep -qF "$src/assets" "$root/usr/libexec/zalindo/zalindo" "$root/usr/bin/zalindo-passwd"
+check "the packaged programs look for no settings in the source tree" $?
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -vx '\./')
 [ -z "$outside" ]
 check "everything lies under /usr${outside:+ (not: $outside)}" $?
