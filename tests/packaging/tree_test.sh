@@ -55,7 +55,11 @@ cmp -s "$root/usr/share/zalindo/Meta.ani" "$src/assets/Meta.ani"
 check "the shipped cursor is assets/Meta.ani" $?
 cmp -s "$root/usr/share/zalindo/zalindo.conf" "$src/assets/zalindo.conf"
 check "the shipped settings are assets/zalindo.conf" $?
-! grep -qF "$src/assets" "$root/usr/libexec/zalindo/zalindo" "$root/usr/bin/zalindo-passwd"
+# Qt keeps string literals as UTF-16: look for the path in both encodings.
+texts=$(for exe in usr/libexec/zalindo/zalindo usr/bin/zalindo-passwd; do
+    strings -a "$root/$exe"; strings -a -el "$root/$exe"
+done)
+[[ $texts != *"$src/assets"* ]]
 check "the packaged programs look for no settings in the source tree" $?
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -vx '\./')
 [ -z "$outside" ]
