@@ -71,6 +71,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     buildLayout();
     buildMenu();
     connectHandlers();
+    // Whatever the panel draws is checked for the key colour as it is drawn (a colour box
+    // showing "Fuchsia", for one); the arena and the ball are checked by the handlers that
+    // change them, the ball's tick only while one of their colours is the key.
+    for (QWidget* control : panelControls())
+        m_mask->watch(control);
     zalindo::RunHandler([this] { FormCreate(); }, this);
     m_mask->refreshAll();
 }
@@ -256,9 +261,11 @@ void TForm1::connectHandlers() {
     wire(cbPoz, &zalindo::ColorBox::colorChanged, &TForm1::cbPozChange);
     wire(cbOkvirArene, &zalindo::ColorBox::colorChanged, &TForm1::cbOkvirAreneChange);
     wire(edIme, &QLineEdit::textChanged, &TForm1::edImeChange);
-    // The window's menu opens where the right button is released, over any control.
+    // The window's menu opens where the right button is released, over any control. Not over
+    // a colour box's dropped-down list: that is a window of its own, with clicks of its own.
     for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+        if (child->window() == this)
+            child->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,176 @@
+// The main window where real desktops differ from a bare test screen: a colour box's list that
+// opens as a window of its own, and the see-through colour wherever the window draws it.
+
+#include "game/GameWindows.h"
+#include "platform/ColorBox.h"
+#include "platform/ColourKeyMask.h"
+#include "platform/ErrorBox.h"
+#include "platform/Shape.h"
+#include "support/ModalScript.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using zalindo::GamePhase;
+
+namespace {
+
+constexpr int FuchsiaRow = 14;
+const QColor Fuchsia(255, 0, 255);
+
+// What the window draws over `area`, the see-through colour included (as the colour key sees it).
+QImage Drawing(QWidget* window, const QRect& area) {
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::green);
+    window->render(&image, QPoint(), QRegion(area),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+    return image;
+}
+
+} // namespace
+
+class MainWindowDesktopTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    zalindo::GameWindows m_windows;
+    testsupport::ModalScript m_script;
+    TForm1* form = nullptr;
+
+    // Drops down `box`'s list with the keyboard and returns where `row` is, in the list window.
+    static QPoint openList(zalindo::ColorBox* box, int row) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F4);
+        QAbstractItemView* view = box->view();
+        if (!QTest::qWaitForWindowExposed(view->window()))
+            return {};
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        return view->viewport()->mapTo(view->window(), view->visualRect(index).center());
+    }
+
+    // Whether the window is see-through over `area` exactly where it draws fuchsia now.
+    bool colourKeyHolds(const QRect& area) const {
+        const QRegion drawn =
+            zalindo::ColourKeyMask::opaqueRegion(Drawing(form, area), area.topLeft());
+        return (drawn ^ form->mask().intersected(area)).isEmpty();
+    }
+
+    int fuchsiaPixels(const QRect& area) const {
+        const QImage drawn = Drawing(form, area);
+        int count = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                count += drawn.pixelColor(x, y) == Fuchsia ? 1 : 0;
+        return count;
+    }
+
+    void endGame() {
+        m_script.onNextDialog([](QDialog* d) { d->accept(); });
+        while (form->Game.TicksElapsed < zalindo::GameLengthTicks)
+            form->Timer2Timer();
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        m_windows = zalindo::CreateGameWindows(
+            {m_dir.filePath("no-user-settings.conf"), {m_dir.filePath("no-shipped.conf")}});
+        form = m_windows.Form1.get();
+        zalindo::ShowMainWindow(*form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+
+    void cleanup() {
+        m_windows = zalindo::GameWindows();
+        form = nullptr;
+    }
+
+    // A dropped-down list belongs to its box, not to the window's surface: a right click on a
+    // row opens no menu over the list and picks nothing.
+    void aRightClickInAnOpenListOpensNoMenuAndPicksNothing() {
+        const QPoint row = openList(form->cbPoz, FuchsiaRow);
+        QWindow* list = form->cbPoz->view()->window()->windowHandle();
+        QTest::mouseMove(list, row);
+        QTest::mousePress(list, Qt::RightButton, {}, row);
+        QTest::mouseRelease(list, Qt::RightButton, {}, row);
+        QCoreApplication::processEvents();
+        QVERIFY(!form->PopupMenu->isVisible());
+        QCOMPARE(form->cbPoz->currentText(), QStringLiteral("White"));
+        QCOMPARE(form->shArena->brushColor(), QColor(Qt::white));
+        QVERIFY(form->cbPoz->view()->isVisible());
+        QTest::keyClick(form->cbPoz->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!form->cbPoz->view()->isVisible());
+    }
+
+    // The menu's shortcuts work while a list is open: the list closes, the command runs, and
+    // the key doesn't also move the list's selection.
+    void menuShortcutsCloseAnOpenListAndRun_data() {
+        QTest::addColumn<QKeyCombination>("keys");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Ctrl+S starts") << QKeyCombination(Qt::CTRL, Qt::Key_S) << "Pokreni";
+        QTest::newRow("Ctrl+D hides the panel")
+            << QKeyCombination(Qt::CTRL, Qt::Key_D) << "Prikazi opcije";
+        QTest::newRow("Shift+R repaints, no search for R")
+            << QKeyCombination(Qt::SHIFT, Qt::Key_R) << "Osvezi";
+    }
+    void menuShortcutsCloseAnOpenListAndRun() {
+        QFETCH(QKeyCombination, keys);
+        QFETCH(QString, item);
+        QAction* action = nullptr;
+        for (QAction* a : form->PopupMenu->actions())
+            if (a->text() == item)
+                action = a;
+        QVERIFY(action);
+        QSignalSpy triggered(action, &QAction::triggered);
+        openList(form->cbUnutra, 1);
+        QWindow* list = form->cbUnutra->view()->window()->windowHandle();
+        QTest::keyClick(list, keys.key(), keys.keyboardModifiers());
+        QCOMPARE(triggered.count(), 1);
+        QTRY_VERIFY(!form->cbUnutra->view()->isVisible());
+        QCOMPARE(form->cbUnutra->currentText(), QStringLiteral("Black"));
+        QCOMPARE(form->shLoptica->brushColor(), QColor(Qt::black));
+        if (item == "Pokreni")
+            QCOMPARE(form->phase(), GamePhase::Running);
+        if (item == "Prikazi opcije")
+            QVERIFY(!form->cbUnutra->isVisible());
+    }
+
+    // Every fuchsia pixel of the window is see-through, not only over the arena and the ball:
+    // a colour box showing "Fuchsia" has a see-through swatch, which is drawn again once the box
+    // draws it in other colours.
+    void aFuchsiaSwatchIsSeeThrough() {
+        const QRect box = form->cbOkvirLoptice->geometry();
+        QTRY_VERIFY(colourKeyHolds(box));
+        const int before = fuchsiaPixels(box); // the corners, say, where the window shows
+
+        const QPoint row = openList(form->cbOkvirLoptice, FuchsiaRow);
+        QTest::mouseClick(form->cbOkvirLoptice->view()->window()->windowHandle(), Qt::LeftButton,
+                          {}, row);
+        QCOMPARE(form->cbOkvirLoptice->currentText(), QStringLiteral("Fuchsia"));
+        const int swatch = 8 * 8;
+        QTRY_VERIFY(fuchsiaPixels(box) >= before + swatch);
+        QTRY_VERIFY(colourKeyHolds(box));
+        QVERIFY(colourKeyHolds(form->rect()));
+
+        // A game disables the box, which draws its swatch greyed: no longer see-through.
+        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!form->cbOkvirLoptice->isEnabled());
+        QTRY_COMPARE(fuchsiaPixels(box), before);
+        QTRY_VERIFY(colourKeyHolds(box));
+    }
+};
+
+QTEST_MAIN(MainWindowDesktopTest)
+#include "test_mainwindow_desktop.moc"
