@@ -51,6 +51,21 @@ QString Caption(zalindo::GamePhase phase) {
     return QString::fromLatin1(zalindo::StartCaption(phase));
 }
 
+// The caption as the player reads it. Some desktops' platform themes give every button a
+// keyboard accelerator by inserting "&" into its text, and the game's state is read from the
+// start button's caption; the markers must not change it ("&&" stands for a plain "&").
+QString ShownCaption(const QPushButton* button) {
+    const QString text = button->text();
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && ++i == text.size())
+            break;
+        shown += text[i];
+    }
+    return shown;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -313,7 +328,7 @@ void TForm1::FormCreate() {
 
 zalindo::GamePhase TForm1::phase() const {
     using zalindo::GamePhase;
-    if (BitBtn1->text() == Caption(GamePhase::Over))
+    if (ShownCaption(BitBtn1) == Caption(GamePhase::Over))
         return GamePhase::Over;
     if (!Game.Stopped)
         return GamePhase::Running;
@@ -322,7 +337,7 @@ zalindo::GamePhase TForm1::phase() const {
 
 void TForm1::BitBtn1Click() {
     using zalindo::GamePhase;
-    if (BitBtn1->text() == Caption(GamePhase::Over)) {
+    if (ShownCaption(BitBtn1) == Caption(GamePhase::Over)) {
         BitBtn6->click();
         return;
     }

@@ -1,5 +1,6 @@
 // The main window where real desktops differ from a bare test screen: a colour box's list that
-// opens as a window of its own, and the see-through colour wherever the window draws it.
+// opens as a window of its own, platform themes that mark button texts with accelerators, and the
+// see-through colour wherever the window draws it.
 
 #include "game/GameWindows.h"
 #include "platform/ColorBox.h"
@@ -169,6 +170,57 @@ private Q_SLOTS:
         QVERIFY(!form->cbOkvirLoptice->isEnabled());
         QTRY_COMPARE(fuchsiaPixels(box), before);
         QTRY_VERIFY(colourKeyHolds(box));
+    }
+
+    // Platform themes may insert accelerator markers into button texts. The game reads its
+    // state from the start button's caption as the player sees it, so it still knows a game is
+    // over, and the countdown never runs past zero into a second game.
+    void markedCaptionsStillTellTheState_data() {
+        QTest::addColumn<int>("at"); // where the theme puts its marker
+        QTest::newRow("first letter") << 0;
+        QTest::newRow("second word") << 5;
+        QTest::newRow("last letter") << 8;
+    }
+    void markedCaptionsStillTellTheState() {
+        QFETCH(int, at);
+        auto mark = [this, at] {
+            QString text = form->BitBtn1->text();
+            text.insert(std::min<int>(at, text.size() - 1), QLatin1Char('&'));
+            form->BitBtn1->setText(text);
+        };
+        mark();
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(form->phase(), GamePhase::Running);
+        mark();
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(form->phase(), GamePhase::Paused);
+        mark();
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(form->phase(), GamePhase::Running);
+        endGame();
+        mark();
+        QCOMPARE(form->phase(), GamePhase::Over);
+        QCOMPARE(form->lblVreme->text(), QStringLiteral("0"));
+
+        // The start command in Over restarts; it must not carry the old game on below zero.
+        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(form->phase(), GamePhase::Ready);
+        QVERIFY(!form->Timer2->isActive());
+        QCOMPARE(form->Game.TicksElapsed, 0);
+        QCOMPARE(form->lblVreme->text(), QStringLiteral("30"));
+        QCOMPARE(form->BitBtn1->text(), QStringLiteral("Pokreni"));
+        mark();
+        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+        form->Timer2Timer();
+        QCOMPARE(form->lblVreme->text(), QStringLiteral("28"));
+    }
+
+    // A real ampersand in a caption is written "&&"; it is a letter, not a marker.
+    void aDoubledMarkerIsALetter() {
+        form->BitBtn1->setText(QStringLiteral("Nova igra&&"));
+        QCOMPARE(form->phase(), GamePhase::Ready);
+        form->BitBtn1->setText(QStringLiteral("&Nova igra&"));
+        QCOMPARE(form->phase(), GamePhase::Over);
     }
 };
 
