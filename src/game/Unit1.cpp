@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,8 +191,17 @@ void TForm1::buildLayout() {
     edIme->setMaxLength(NameMaxLength);
     edIme->setValidator(new zalindo::NameValidator(edIme));
     edIme->setFrame(false);
+    // No border but a soft bevel: an etched groove two pixels wide, drawn over the edit's edge.
     edIme->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; "
-                                        "border: 1px solid #808080; }"));
+                                        "border: 2px solid black; }"));
+    auto* bevel = new QFrame(edIme);
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    QPalette bevelColours = bevel->palette();
+    bevelColours.setColor(QPalette::Dark, QColor(128, 128, 128));
+    bevelColours.setColor(QPalette::Light, Qt::white);
+    bevel->setPalette(bevelColours);
+    bevel->setGeometry(edIme->rect());
+    bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The window's context menu is the only one, also over the edit.
     edIme->setContextMenuPolicy(Qt::NoContextMenu);
     BitBtn2 = button(QStringLiteral("Highscore"), 616, 600, 73, 25);
@@ -276,6 +286,12 @@ void TForm1::connectHandlers() {
     wire(cbPoz, &zalindo::ColorBox::colorChanged, &TForm1::cbPozChange);
     wire(cbOkvirArene, &zalindo::ColorBox::colorChanged, &TForm1::cbOkvirAreneChange);
     wire(edIme, &QLineEdit::textChanged, &TForm1::edImeChange);
+    // BitBtn1, the default button, looks it wherever Enter presses it: while the focus is in
+    // this window but not on another button (a focused button is pressed by Enter itself).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this)
+            BitBtn1->setDefault(now == BitBtn1 || !qobject_cast<QPushButton*>(now));
+    });
     // The window's menu opens where the right button is released, over any control. Not over
     // a colour box's dropped-down list: that is a window of its own, with clicks of its own.
     for (QWidget* child : findChildren<QWidget*>())

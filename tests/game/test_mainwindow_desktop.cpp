@@ -1,6 +1,7 @@
 // The main window where real desktops differ from a bare test screen: a colour box's list that
-// opens as a window of its own, platform themes that mark button texts with accelerators, and the
-// see-through colour wherever the window draws it.
+// opens as a window of its own, platform themes that mark button texts with accelerators, the
+// see-through colour wherever the window draws it, and the looks of the default button, the name
+// edit and the error box.
 
 #include "game/GameWindows.h"
 #include "platform/ColorBox.h"
@@ -221,6 +222,99 @@ private Q_SLOTS:
         QCOMPARE(form->phase(), GamePhase::Ready);
         form->BitBtn1->setText(QStringLiteral("&Nova igra&"));
         QCOMPARE(form->phase(), GamePhase::Over);
+    }
+
+    // BitBtn1 is the default button: drawn as one whenever Enter would press it, which is while
+    // the focus is on the name edit, a colour box or BitBtn1 itself, not while another button
+    // has it (Enter presses that one).
+    void theDefaultButtonLooksItWhereEnterPressesIt() {
+        const auto looks = [this] {
+            return form->BitBtn1->grab().toImage();
+        };
+        form->edIme->setFocus();
+        QTRY_COMPARE(form->focusWidget(), form->edIme);
+        QVERIFY(form->BitBtn1->isDefault());
+        const QImage asDefault = looks();
+        form->BitBtn2->setFocus();
+        QTRY_COMPARE(form->focusWidget(), form->BitBtn2);
+        QVERIFY(!form->BitBtn1->isDefault());
+        QVERIFY(form->BitBtn2->isDefault());
+        QVERIFY(looks() != asDefault);
+        form->cbPoz->setFocus();
+        QTRY_COMPARE(form->focusWidget(), form->cbPoz);
+        QVERIFY(form->BitBtn1->isDefault());
+        QVERIFY(!form->BitBtn2->isDefault());
+        QCOMPARE(looks(), asDefault);
+        form->BitBtn1->setFocus();
+        QTRY_COMPARE(form->focusWidget(), form->BitBtn1);
+        QVERIFY(form->BitBtn1->isDefault());
+        // Enter in the edit still presses it.
+        form->edIme->setFocus();
+        QTest::keyClick(form->edIme, Qt::Key_Return);
+        QCOMPARE(form->phase(), GamePhase::Running);
+    }
+
+    // The name edit has no border but a soft bevel: an etched groove two pixels wide, grey then
+    // white on the top and left, white then grey on the bottom and right, around the black field.
+    void theNameEditHasASoftBevel() {
+        const QImage edit = form->edIme->grab().toImage();
+        const int w = edit.width(), h = edit.height();
+        QCOMPARE(QSize(w, h), QSize(113, 20));
+        const QColor grey(128, 128, 128), white(Qt::white), black(Qt::black);
+        const struct {
+            QPoint at;
+            QColor colour;
+        } expected[] = {
+            {{w / 2, 0}, grey},      {{w / 2, 1}, white},     {{0, h / 2}, grey},
+            {{1, h / 2}, white},     {{w / 2, h - 1}, white}, {{w / 2, h - 2}, grey},
+            {{w - 1, h / 2}, white}, {{w - 2, h / 2}, grey},  {{w - 4, h / 2}, black},
+        };
+        for (const auto& [at, colour] : expected)
+            QVERIFY2(edit.pixelColor(at) == colour,
+                     qPrintable(QStringLiteral("(%1, %2) is %3")
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(edit.pixelColor(at).name())));
+    }
+
+    // The error box's title is the program file's name without folder and extension, its first
+    // character kept as it is and the rest lowered.
+    void theErrorBoxTitle_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("installed") << "/usr/libexec/zalindo/zalindo"
+                                   << "zalindo";
+        QTest::newRow("capital first letter") << "/games/Zalindo"
+                                              << "Zalindo";
+        QTest::newRow("upper case") << "/games/ZALINDO.EXE"
+                                    << "Zalindo";
+        QTest::newRow("mixed, with extension") << "zaLINDO.bin"
+                                               << "zalindo";
+        QTest::newRow("only the last extension goes") << "/opt/zalindo.1.x86_64"
+                                                      << "zalindo.1";
+        QTest::newRow("not a letter first") << "/opt/_Zalindo"
+                                            << "_zalindo";
+    }
+    void theErrorBoxTitle() {
+        QFETCH(QString, program);
+        QFETCH(QString, title);
+        QCOMPARE(zalindo::ApplicationTitle(program), title);
+    }
+
+    // The box shown when a list can't be read carries that title.
+    void anErrorBoxIsTitledWithTheProgramName() {
+        cleanup();
+        // A folder where a list file should be: it can't be read.
+        QFile::remove(m_dir.filePath("HighScoreLako.ini"));
+        QVERIFY(QDir(m_dir.path()).mkdir("HighScoreLako.ini"));
+        m_script.boxes.clear();
+        init();
+        QVERIFY(!m_script.boxes.empty());
+        // This program's file name is all lower case, and so is the title.
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QVERIFY(program.startsWith(QStringLiteral("test_")));
+        QCOMPARE(m_script.boxes[0].title, program);
+        QVERIFY(QDir(m_dir.path()).rmdir("HighScoreLako.ini"));
     }
 };
 
