@@ -116,15 +116,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!form->cbPoz->view()->isVisible());
     }
 
-    // The menu's shortcuts work while a list is open: the list closes, the command runs, and
-    // the key doesn't also move the list's selection.
+    // The menu's shortcuts work while a list is open: the list closes and the command runs;
+    // the colour stays as it was.
     void menuShortcutsCloseAnOpenListAndRun_data() {
         QTest::addColumn<QKeyCombination>("keys");
         QTest::addColumn<QString>("item");
         QTest::newRow("Ctrl+S starts") << QKeyCombination(Qt::CTRL, Qt::Key_S) << "Pokreni";
         QTest::newRow("Ctrl+D hides the panel")
             << QKeyCombination(Qt::CTRL, Qt::Key_D) << "Prikazi opcije";
-        QTest::newRow("Shift+R repaints, no search for R")
+        QTest::newRow("Shift+R repaints the panel")
             << QKeyCombination(Qt::SHIFT, Qt::Key_R) << "Osvezi";
     }
     void menuShortcutsCloseAnOpenListAndRun() {
