@@ -61,6 +61,8 @@ public:
         box->setCurrentIndex(row);
         Q_EMIT box->activated(row);
         settle();
+        // The box has drawn its new colour; the see-through check of what it drew follows.
+        settle();
     }
 
 private:

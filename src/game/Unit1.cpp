@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,21 @@ QString Caption(zalindo::GamePhase phase) {
     return QString::fromLatin1(zalindo::StartCaption(phase));
 }
 
+// The caption as the player reads it. Some desktops' platform themes give every button a
+// keyboard accelerator by inserting "&" into its text, and the game's state is read from the
+// start button's caption; the markers must not change it ("&&" stands for a plain "&").
+QString ShownCaption(const QPushButton* button) {
+    const QString text = button->text();
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && ++i == text.size())
+            break;
+        shown += text[i];
+    }
+    return shown;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -71,6 +87,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     buildLayout();
     buildMenu();
     connectHandlers();
+    // Whatever the panel draws is checked for the key colour as it is drawn (a colour box
+    // showing "Fuchsia", for one); the arena and the ball are checked by the handlers that
+    // change them, the ball's tick only while one of their colours is the key.
+    for (QWidget* control : panelControls())
+        m_mask->watch(control);
     zalindo::RunHandler([this] { FormCreate(); }, this);
     m_mask->refreshAll();
 }
@@ -170,8 +191,17 @@ void TForm1::buildLayout() {
     edIme->setMaxLength(NameMaxLength);
     edIme->setValidator(new zalindo::NameValidator(edIme));
     edIme->setFrame(false);
+    // No border but a soft bevel: an etched groove two pixels wide, drawn over the edit's edge.
     edIme->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; "
-                                        "border: 1px solid #808080; }"));
+                                        "border: 2px solid black; }"));
+    auto* bevel = new QFrame(edIme);
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    QPalette bevelColours = bevel->palette();
+    bevelColours.setColor(QPalette::Dark, QColor(128, 128, 128));
+    bevelColours.setColor(QPalette::Light, Qt::white);
+    bevel->setPalette(bevelColours);
+    bevel->setGeometry(edIme->rect());
+    bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The window's context menu is the only one, also over the edit.
     edIme->setContextMenuPolicy(Qt::NoContextMenu);
     BitBtn2 = button(QStringLiteral("Highscore"), 616, 600, 73, 25);
@@ -256,9 +286,17 @@ void TForm1::connectHandlers() {
     wire(cbPoz, &zalindo::ColorBox::colorChanged, &TForm1::cbPozChange);
     wire(cbOkvirArene, &zalindo::ColorBox::colorChanged, &TForm1::cbOkvirAreneChange);
     wire(edIme, &QLineEdit::textChanged, &TForm1::edImeChange);
-    // The window's menu opens where the right button is released, over any control.
+    // BitBtn1, the default button, looks it wherever Enter presses it: while the focus is in
+    // this window but not on another button (a focused button is pressed by Enter itself).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this)
+            BitBtn1->setDefault(now == BitBtn1 || !qobject_cast<QPushButton*>(now));
+    });
+    // The window's menu opens where the right button is released, over any control. Not over
+    // a colour box's dropped-down list: that is a window of its own, with clicks of its own.
     for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+        if (child->window() == this)
+            child->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -306,7 +344,7 @@ void TForm1::FormCreate() {
 
 zalindo::GamePhase TForm1::phase() const {
     using zalindo::GamePhase;
-    if (BitBtn1->text() == Caption(GamePhase::Over))
+    if (ShownCaption(BitBtn1) == Caption(GamePhase::Over))
         return GamePhase::Over;
     if (!Game.Stopped)
         return GamePhase::Running;
@@ -315,7 +353,7 @@ zalindo::GamePhase TForm1::phase() const {
 
 void TForm1::BitBtn1Click() {
     using zalindo::GamePhase;
-    if (BitBtn1->text() == Caption(GamePhase::Over)) {
+    if (ShownCaption(BitBtn1) == Caption(GamePhase::Over)) {
         BitBtn6->click();
         return;
     }

@@ -1,10 +1,16 @@
 #include "platform/ColorBox.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QColorDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 #include <array>
 
@@ -89,6 +95,9 @@ ColorBox::ColorBox(QWidget* parent) : QComboBox(parent) {
     setCurrentIndex(BlackRow);
 
     connect(this, &QComboBox::activated, this, &ColorBox::onActivated);
+    // Installed after the list's own filters, so these run before the list acts on an event.
+    view()->installEventFilter(this);
+    view()->viewport()->installEventFilter(this);
 }
 
 QColor ColorBox::selectedColor() const {
@@ -116,8 +125,57 @@ void ColorBox::showColor(const QColor& color) {
     setCurrentIndex(row);
 }
 
+bool ColorBox::eventFilter(QObject* watched, QEvent* event) {
+    QAbstractItemView* list = view();
+    if (watched == list->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // The list takes the release of any button as a pick; only the left one is.
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return true;
+            break;
+        default:
+            break;
+        }
+    } else if (watched == list && event->type() == QEvent::KeyPress) {
+        // An open list is a window of its own, so the shortcuts of the box's window would not
+        // fire; the player expects them to, list or no list.
+        if (QAction* command = windowShortcut(static_cast<QKeyEvent*>(event))) {
+            hidePopup();
+            command->trigger();
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+QAction* ColorBox::windowShortcut(const QKeyEvent* key) const {
+    const QKeySequence pressed(key->keyCombination());
+    for (QAction* action : window()->actions()) {
+        if (action->isEnabled() && action->isVisible() &&
+            action->shortcutContext() != Qt::WidgetShortcut &&
+            action->shortcuts().contains(pressed))
+            return action;
+    }
+    return nullptr;
+}
+
+void ColorBox::wheelEvent(QWheelEvent* event) {
+    const QScopedValueRollback<int> before(m_rowBeforeWheel, currentIndex());
+    QComboBox::wheelEvent(event);
+}
+
 void ColorBox::onActivated(int row) {
     if (row == CustomRow) {
+        if (m_rowBeforeWheel >= 0) {
+            // A wheel step onto "Custom..." is taken back: a modal dialog is not what a player
+            // scrolling past the box expects.
+            const QSignalBlocker blocker(this);
+            setCurrentIndex(m_rowBeforeWheel);
+            return;
+        }
         pickCustomColor();
         return;
     }

@@ -3,6 +3,10 @@
 #include <QColor>
 #include <QComboBox>
 
+class QAction;
+class QKeyEvent;
+class QWheelEvent;
+
 namespace zalindo {
 
 /// A drop-down list of the 21 colours the panel offers for the arena and the ball: first the
@@ -14,6 +18,13 @@ namespace zalindo {
 /// cancelling leaves "Custom..." selected with its old colour and reports nothing.
 ///
 /// A new box shows "Black" (the named entry, not the custom one, though both are black).
+///
+/// The dropped-down list is a window of its own, above the box's window:
+/// - only the left button picks a row; other buttons do nothing there (no row, no menu);
+/// - a key that is a shortcut of the box's window closes the list and runs that command, as it
+///   would with the list closed;
+/// - the mouse wheel over the closed box steps through the named colours only, so a wheel never
+///   lands on "Custom..." and never opens the modal dialog.
 class ColorBox : public QComboBox {
     Q_OBJECT
 public:
@@ -41,10 +52,18 @@ Q_SIGNALS:
     /// the entry that was already selected.
     void colorChanged(const QColor& color);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
+    QAction* windowShortcut(const QKeyEvent* key) const;
     void onActivated(int row);
     void pickCustomColor();
     void setCustomColor(const QColor& color);
+
+    /// While a wheel event is handled: the row selected before it, else -1.
+    int m_rowBeforeWheel = -1;
 };
 
 } // namespace zalindo

@@ -1,8 +1,11 @@
 #include "platform/ColourKeyMask.h"
 
-#include <QPainter>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QScopedValueRollback>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 namespace zalindo {
@@ -47,17 +50,24 @@ QRegion ColourKeyMask::opaqueRegion(const QImage& image, const QPoint& origin) {
     return region;
 }
 
-bool ColourKeyMask::refresh(const QRect& area) {
-    const QRect clipped = area.intersected(m_window->rect());
+bool ColourKeyMask::refresh(const QRegion& area) {
+    const QRegion clipped = area.intersected(m_window->rect());
     if (clipped.isEmpty())
         return false;
-    if (m_scratch.size() != clipped.size())
-        m_scratch = QImage(clipped.size(), QImage::Format_RGB32);
-    m_scratch.fill(KeyColour);
-    m_window->render(&m_scratch, QPoint(), QRegion(clipped),
-                     QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
-    const QRegion updated =
-        m_region.subtracted(QRegion(clipped)).united(opaqueRegion(m_scratch, clipped.topLeft()));
+    QRegion updated = m_region.subtracted(clipped);
+    for (const QRect& rect : clipped) {
+        if (m_scratch.size() != rect.size())
+            m_scratch = QImage(rect.size(), QImage::Format_RGB32);
+        m_scratch.fill(KeyColour);
+        {
+            // Rendering paints the watched widgets too; that is not a change to follow.
+            const QScopedValueRollback<bool> rendering(m_rendering, true);
+            m_window->render(&m_scratch, QPoint(), QRegion(rect),
+                             QWidget::DrawWindowBackground | QWidget::DrawChildren |
+                                 QWidget::IgnoreMask);
+        }
+        updated += opaqueRegion(m_scratch, rect.topLeft());
+    }
     if (updated == m_region && !m_window->mask().isEmpty())
         return false;
     m_region = updated;
@@ -69,6 +79,31 @@ bool ColourKeyMask::refresh(const QRect& area) {
 
 bool ColourKeyMask::refreshAll() {
     return refresh(m_window->rect());
+}
+
+void ColourKeyMask::watch(QWidget* widget) {
+    widget->installEventFilter(this);
+}
+
+bool ColourKeyMask::eventFilter(QObject* watched, QEvent* event) {
+    QRegion changed;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Paint && !m_rendering)
+        changed = static_cast<QPaintEvent*>(event)->region();
+    else if (event->type() == QEvent::Hide)
+        changed = widget->rect();
+    if (!changed.isEmpty()) {
+        // The scan waits until the widget has finished painting; what else is painted in the
+        // same pass joins it.
+        if (m_pending.isEmpty())
+            QMetaObject::invokeMethod(this, &ColourKeyMask::refreshPending, Qt::QueuedConnection);
+        m_pending += changed.translated(widget->mapTo(m_window, QPoint(0, 0)));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ColourKeyMask::refreshPending() {
+    refresh(std::exchange(m_pending, QRegion()));
 }
 
 } // namespace zalindo

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QObject>
 #include <QRect>
 #include <QRegion>
 
@@ -13,8 +14,10 @@ namespace zalindo {
 /// pixels are neither shown nor hit, so the desktop and the windows behind show through and take
 /// the presses. Qt has no colour-keyed windows, so the window gets a mask: the region of its
 /// pixels that are not the key colour. The mask is kept up to date piece by piece: only the
-/// rectangles that were reported as changed are drawn again and scanned.
-class ColourKeyMask {
+/// areas that were reported as changed, or that a watched widget painted, are drawn again and
+/// scanned.
+class ColourKeyMask : public QObject {
+    Q_OBJECT
 public:
     static constexpr QRgb KeyColour = 0xFFFF00FF; // fuchsia, RGB (255, 0, 255)
 
@@ -22,19 +25,33 @@ public:
 
     /// Recomputes the mask inside `area` (window coordinates) from what the window draws there
     /// now, and applies it when it changed. Returns whether the mask changed.
-    bool refresh(const QRect& area);
+    bool refresh(const QRegion& area);
     /// Recomputes the whole mask.
     bool refreshAll();
+
+    /// Keeps the mask up to date over `widget` (a child of the window) without being told: what
+    /// the widget paints, and the place it leaves when hidden, is scanned again once the event
+    /// loop comes round. Meant for widgets whose drawing may change to or from the key colour in
+    /// ways their owner doesn't follow (a colour box showing fuchsia, say); a widget that moves
+    /// on every tick is better refreshed by whoever moves it.
+    void watch(QWidget* widget);
 
     const QRegion& region() const { return m_region; }
 
     /// The region of the pixels of `image` that are not the key colour, offset by `origin`.
     static QRegion opaqueRegion(const QImage& image, const QPoint& origin);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void refreshPending();
+
     QWidget* m_window;
     QRegion m_region;
     QImage m_scratch;
+    QRegion m_pending;
+    bool m_rendering = false;
 };
 
 } // namespace zalindo

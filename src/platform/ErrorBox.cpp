@@ -6,11 +6,15 @@
 
 namespace zalindo {
 
-QString ApplicationTitle() {
-    QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+QString ApplicationTitle(const QString& programPath) {
+    QString name = QFileInfo(programPath).completeBaseName();
     if (name.isEmpty())
         name = QStringLiteral("zalindo");
-    return name.left(1).toUpper() + name.mid(1).toLower();
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString ApplicationTitle() {
+    return ApplicationTitle(QCoreApplication::applicationFilePath());
 }
 
 namespace {

@@ -9,8 +9,11 @@ class QWidget;
 
 namespace zalindo {
 
-/// The application's title as error boxes show it: the program file's name, capitalised.
+/// The application's title as error boxes show it: the running program file's name without
+/// folder and extension, its first character as it is and the rest in lower case ("zalindo").
 QString ApplicationTitle();
+/// The same for the program file at `programPath`.
+QString ApplicationTitle(const QString& programPath);
 
 /// The default error box: error icon, one "OK", the application title as caption, and a full
 /// stop appended to the message. Modal; returns when the player presses OK.

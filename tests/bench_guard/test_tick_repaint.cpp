@@ -84,7 +84,10 @@ private Q_SLOTS:
         form->shLoptica->move(from);
         form->Game.MovingRight = false;
         form->Game.MovingDown = false;
-        QCoreApplication::processEvents();
+        // The setting up is drawn first, and then checked for the see-through colour where the
+        // panel changed (a pass of the event loop later); none of that belongs to the ticks.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
 
         auto* meter = new PaintMeter(form);
         const int size = zalindo::BallSize(difficulty);

@@ -2,6 +2,7 @@
 #include "support/ModalDriver.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFont>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 
 using zalindo::ColorBox;
 
@@ -74,6 +77,25 @@ private:
             box->setFocus();
         }
     };
+
+    // One notch of the mouse wheel over the middle of `widget`: up for +1, down for -1.
+    static void wheelNotch(QWidget* widget, int notches) {
+        const QPointF at = QRectF(widget->rect()).center();
+        QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &event);
+    }
+
+    // Drops the list down and returns where `row` is, in the list window's coordinates.
+    static QPoint openPopupAt(ColorBox& box, int row) {
+        QTest::keyClick(&box, Qt::Key_F4);
+        QAbstractItemView* view = box.view();
+        if (!QTest::qWaitForWindowExposed(view->window()))
+            return {};
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        return view->viewport()->mapTo(view->window(), view->visualRect(index).center());
+    }
 
     static void openPopupAndClickRow(ColorBox& box, int row) {
         QTest::keyClick(&box, Qt::Key_F4);
@@ -287,6 +309,113 @@ private Q_SLOTS:
         QCOMPARE(again->openedOn, first);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).value<QColor>(), second);
+    }
+
+    // The list takes the release of any button as a pick; a right or middle click on a row must
+    // pick nothing and leave the list open.
+    void onlyTheLeftButtonPicksInTheList_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void onlyTheLeftButtonPicksInTheList() {
+        QFETCH(Qt::MouseButton, button);
+        Fixture f;
+        QSignalSpy changed(f.box, &ColorBox::colorChanged);
+        const int fuchsia = 14;
+        const QPoint row = openPopupAt(*f.box, fuchsia);
+        QWindow* list = f.box->view()->window()->windowHandle();
+        QTest::mouseMove(list, row);
+        QTest::mousePress(list, button, {}, row);
+        QTest::mouseRelease(list, button, {}, row);
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(f.box->currentText(), QStringLiteral("Black"));
+        QVERIFY(f.box->view()->isVisible());
+        // The same place with the left button is the row.
+        QTest::mouseClick(list, Qt::LeftButton, {}, row);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(f.box->currentText(), QStringLiteral("Fuchsia"));
+        QVERIFY(!f.box->view()->isVisible());
+    }
+
+    // An open list is a window of its own; the shortcuts of the box's window still work: the
+    // list closes and the command runs. Other keys stay with the list.
+    void windowShortcutsCloseTheListAndRun_data() {
+        QTest::addColumn<QKeyCombination>("keys");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("the shortcut") << QKeyCombination(Qt::CTRL, Qt::Key_D) << true;
+        QTest::newRow("with Shift as well")
+            << QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_D) << false;
+        QTest::newRow("a letter of the shortcut alone") << QKeyCombination(Qt::Key_D) << false;
+    }
+    void windowShortcutsCloseTheListAndRun() {
+        QFETCH(QKeyCombination, keys);
+        QFETCH(bool, runs);
+        Fixture f;
+        auto* command = new QAction(&f.window);
+        command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+        f.window.addAction(command);
+        QSignalSpy triggered(command, &QAction::triggered);
+        QSignalSpy changed(f.box, &ColorBox::colorChanged);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        openPopupAt(*f.box, 1);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->window() == f.box->view()->window());
+        QTest::keyClick(focus->window()->windowHandle(), keys.key(), keys.keyboardModifiers());
+        QCOMPARE(triggered.count(), runs ? 1 : 0);
+        QCOMPARE(f.box->view()->isVisible(), !runs);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(f.box->currentText(), QStringLiteral("Black"));
+        // With the list closed the shortcut works as before.
+        if (f.box->view()->isVisible())
+            QTest::keyClick(f.box->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.box->view()->isVisible());
+        QTRY_VERIFY(f.window.isActiveWindow());
+        QTest::keyClick(f.box, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(triggered.count(), runs ? 2 : 1);
+    }
+
+    // A wheel notch over the closed box steps through the named colours; it stops at the first
+    // one rather than landing on "Custom..." and opening the modal dialog.
+    void theWheelNeverOpensTheDialog() {
+        Fixture f;
+        f.box->showColor(QColor(0, 128, 0)); // Green, two below Black
+        QSignalSpy changed(f.box, &ColorBox::colorChanged);
+        // Had a dialog opened, its modal loop would run this watch, which closes it.
+        bool dialogOpened = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&dialogOpened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                dialogOpened = true;
+                modal->close();
+            }
+        });
+        watch.start(5);
+        wheelNotch(f.box, 1);
+        wheelNotch(f.box, 1);
+        QCOMPARE(f.box->currentText(), QStringLiteral("Black"));
+        for (int i = 0; i < 3; ++i)
+            wheelNotch(f.box, 1);
+        watch.stop();
+        QVERIFY(!dialogOpened);
+        QCOMPARE(f.box->currentText(), QStringLiteral("Black"));
+        QCOMPARE(f.box->customColor(), QColor(Qt::black));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.at(0).at(0).value<QColor>(), QColor(128, 0, 0));
+        QCOMPARE(changed.at(1).at(0).value<QColor>(), QColor(0, 0, 0));
+        wheelNotch(f.box, -1);
+        QCOMPARE(f.box->currentText(), QStringLiteral("Maroon"));
+        QCOMPARE(changed.count(), 3);
+
+        // From "Custom..." (chosen in the list) the wheel steps down into the named colours.
+        auto confirm = AnswerNextColorDialog(QColor(9, 9, 9), true);
+        openPopupAndClickRow(*f.box, 0);
+        QVERIFY(confirm->seen);
+        wheelNotch(f.box, 1);
+        QCOMPARE(f.box->currentIndex(), 0);
+        wheelNotch(f.box, -1);
+        QCOMPARE(f.box->currentText(), QStringLiteral("Black"));
     }
 
     void customColourBelongsToItsBox() {
