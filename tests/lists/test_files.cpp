@@ -1,147 +1,28 @@
 // The list files: reading and writing byte for byte, start-up loading, and saving under real
 // faults (a folder that refuses writes, a full disk, a save cut short before its rename).
-#include "highscore/ScoreTable.h"
+#include "lists/ListFolder.h"
+
+#include "highscore/ScoreFiles.h"
 #include "platform/AppError.h"
+#include "platform/OutsideFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace listtests;
 using zalindo::ScoreList;
-using namespace std::string_literals;
-
-constexpr uid_t NobodyId = 65534;
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::vector<std::string> FolderNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string Cleared() {
-    std::string bytes;
-    for (int i = 0; i < 10; ++i) {
-        bytes += "...=0\r\n";
-    }
-    return bytes;
-}
-
-/// A fresh folder for each test, removed afterwards even if a test changed its permissions.
-class ListFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zalindo-lists-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, error)) {
-            if (entry.is_directory(error)) {
-                fs::permissions(entry.path(), fs::perms::owner_all, error);
-            }
-        }
-        fs::permissions(dir_, fs::perms::owner_all, error);
-        fs::remove_all(dir_, error);
-    }
-    fs::path File(int difficulty) const {
-        return dir_ / zalindo::TableFileNames.at(difficulty - 1);
-    }
-
-    fs::path dir_;
-};
-
-/// What a forked child reported: how it ended and the text it sent back.
-struct ChildResult {
-    bool exited = false;
-    int exitCode = -1;
-    int signal = 0;
-    std::string report;
-};
-
-constexpr int ChildCannotDropPrivileges = 3;
-
-/// Runs `body` in a forked child so that process-wide faults (a file size limit, lost
-/// privileges, a kill in the middle of a save) stay out of the test process. The child sends
-/// back what `body` returns, or "AppError: <message>" when it throws one.
-ChildResult RunInChild(const std::function<std::string()>& body) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string report;
-        int code = 0;
-        try {
-            report = body();
-        } catch (const zalindo::AppError& error) {
-            report = "AppError: "s + error.what();
-        } catch (...) {
-            code = 2;
-        }
-        [[maybe_unused]] const auto written = ::write(channel[1], report.data(), report.size());
-        ::_exit(code);
-    }
-    ::close(channel[1]);
-    ChildResult result;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0) {
-        result.report.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    result.exited = WIFEXITED(status);
-    result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
-    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return result;
-}
-
-/// Permission bits bind everyone but root, and the tests may well run as root. In a child,
-/// become "nobody" so that a folder or file the bits protect really refuses access.
-void BecomeUnprivileged() {
-    if (::geteuid() != 0) {
-        return;
-    }
-    if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0) {
-        ::_exit(ChildCannotDropPrivileges);
-    }
-}
 
 TEST_F(ListFiles, ThreeResultsOnAClearedListGiveTheNinetyOneByteFile) {
     zalindo::HighScoreTables tables;
@@ -275,15 +156,25 @@ TEST_F(ListFiles, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
         EXPECT_TRUE(tables[i].entries.empty());
         EXPECT_FALSE(tables[i].writable);
         EXPECT_FALSE(zalindo::RecordScore(tables, static_cast<int>(i) + 1, 100, "Ana"));
-        // Deleting the list in the window clears it in memory but must not reach the file.
-        zalindo::ClearTable(tables[i].entries);
+        // Deleting the list in the window is refused before anything is cleared: the list stays
+        // empty and out of play, and the file is not reached.
+        const std::string refused = "Cannot create file \"" +
+                                    File(static_cast<int>(i) + 1).string() +
+                                    "\". The list could not be read at start-up";
+        try {
+            zalindo::DeleteTable(tables[i]);
+            ADD_FAILURE() << "deleted over " << tables[i].file;
+        } catch (const zalindo::AppError& error) {
+            EXPECT_EQ(error.what(), refused);
+        }
+        EXPECT_TRUE(tables[i].entries.empty());
+        EXPECT_FALSE(zalindo::RecordScore(tables, static_cast<int>(i) + 1, 100, "Ana"));
+        EXPECT_TRUE(tables[i].entries.empty()) << "a result after the deletion attempt";
         try {
             zalindo::SaveTable(tables[i]);
             ADD_FAILURE() << "saved over " << tables[i].file;
         } catch (const zalindo::AppError& error) {
-            EXPECT_EQ(error.what(), "Cannot create file \"" +
-                                        File(static_cast<int>(i) + 1).string() +
-                                        "\". The list could not be read at start-up");
+            EXPECT_EQ(error.what(), refused);
         }
     }
     EXPECT_TRUE(fs::is_directory(File(1)));
@@ -308,8 +199,7 @@ TEST_F(ListFiles, AFileWithoutReadPermissionIsReportedAndNeverOverwritten) {
         zalindo::HighScoreTables tables;
         std::string report;
         zalindo::LoadTables(tables, dir_, [&report](const std::string& m) { report += m; });
-        zalindo::ClearTable(tables[0].entries);
-        zalindo::SaveTable(tables[0]);
+        zalindo::DeleteTable(tables[0]);
         return report + " | saved";
     });
     if (child.exitCode == ChildCannotDropPrivileges) {
@@ -402,26 +292,50 @@ TEST_F(ListFiles, SaveIntoAFolderWithoutWriteAccessKeepsTheFormerFile) {
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
-TEST_F(ListFiles, SaveOnAFullDiskKeepsTheFormerFile) {
+TEST_F(ListFiles, SaveOnAFullDiskKeepsTheFormerFileAndTheGameGoesOn) {
     const std::string former = "Ana=20\r\nPera=10\r\n";
-    WriteBytes(File(1), former);
     constexpr rlim_t FileSizeLimit = 16; // room for two short lines, not for ten
-    const ChildResult child = RunInChild([this] {
-        // The file size limit makes the kernel refuse writes as a full disk would; the signal
-        // it also sends would otherwise end the child before the error is seen.
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{FileSizeLimit, FileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        zalindo::HighScoreTable table;
-        table.file = File(1);
-        zalindo::ClearTable(table.entries);
-        zalindo::SaveTable(table);
-        return std::string("saved");
-    });
-    EXPECT_EQ(child.report, "AppError: Stream write error");
-    EXPECT_EQ(ReadBytes(File(1)), former);
-    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"})
-        << "the partial temporary file is removed";
+    // The file size limit makes the kernel refuse writes as a full disk would. It also sends
+    // SIGXFSZ, whose default action ends the process: the game does not ignore it, so the save
+    // must not die of it either way.
+    for (const bool ignoreSignal : {true, false}) {
+        SCOPED_TRACE(ignoreSignal ? "SIGXFSZ ignored" : "SIGXFSZ as the game has it");
+        WriteBytes(File(1), former);
+        const ChildResult child = RunInChild([this, ignoreSignal, &former] {
+            if (ignoreSignal) {
+                ::signal(SIGXFSZ, SIG_IGN);
+            }
+            const rlimit limit{FileSizeLimit, FileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            zalindo::HighScoreTable table;
+            table.file = File(1);
+            zalindo::ClearTable(table.entries);
+            std::string report;
+            try {
+                zalindo::SaveTable(table);
+                report = "saved";
+            } catch (const zalindo::AppError& error) {
+                report = error.what();
+            }
+            if (ReadBytes(File(1)) != former) {
+                report += " | the former file changed";
+            }
+            // The game goes on: the signal is not left blocked, and a save that fits works.
+            sigset_t blocked;
+            ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+            if (sigismember(&blocked, SIGXFSZ) == 1) {
+                report += " | SIGXFSZ left blocked";
+            }
+            table.entries = {"A=1"};
+            zalindo::SaveTable(table);
+            return report + " | then saved";
+        });
+        EXPECT_TRUE(child.exited) << "ended by signal " << child.signal;
+        EXPECT_EQ(child.report, "Stream write error | then saved");
+        EXPECT_EQ(ReadBytes(File(1)), "A=1\r\n");
+        EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"})
+            << "the partial temporary file is removed";
+    }
 }
 
 TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
@@ -429,13 +343,14 @@ TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
     WriteBytes(File(1), former);
     const ScoreList newList = {"Nova=99", "Ana=20"};
     const ChildResult child = RunInChild([this, &newList] {
-        zalindo::testhooks::beforeRename = [](const fs::path&) {
+        zalindo::SaveOptions killedBeforeRename;
+        killedBeforeRename.beforeRename = [](const fs::path&) {
             ::raise(SIGKILL);
         };
         zalindo::HighScoreTable table;
         table.file = File(1);
         table.entries = newList;
-        zalindo::SaveTable(table);
+        zalindo::SaveTable(table, killedBeforeRename);
         return std::string("saved");
     });
     EXPECT_EQ(child.signal, SIGKILL);
@@ -449,9 +364,11 @@ TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
     });
     EXPECT_EQ(ReadBytes(dir_ / *leftover), zalindo::SerializeTable(newList));
 
+    // The next start of the game reads the former list and removes what the killed save left.
     zalindo::HighScoreTables tables;
     zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
     EXPECT_EQ(tables[0].entries, (ScoreList{"Ana=20", "Pera=10"}));
+    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
 TEST_F(ListFiles, FailedSaveInRecordScoreKeepsTheEntryAndTheNextSaveWritesIt) {
