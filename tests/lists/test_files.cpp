@@ -411,3 +411,167 @@ TEST_F(ListFiles, SaveKeepsTheFilesPermissionsAndSymbolicLink) {
 }
 
 } // namespace
+
+namespace {
+
+using zalindo::HighScoreTable;
+using zalindo::HighScoreTables;
+
+TEST_F(ListFiles, AListFileThePlayerMadeReadOnlyIsKept) {
+    const std::string former = "Ana=20\r\nPera=10\r\n";
+    WriteBytes(File(1), former);
+    ::chmod(File(1).c_str(), 0444);
+    // The folder lets anyone make and rename files: only the file's own mode protects it.
+    ::chmod(dir_.c_str(), 0777);
+    const ChildResult child = RunInChild([this] {
+        BecomeUnprivileged();
+        HighScoreTables tables;
+        std::string report;
+        zalindo::LoadTables(tables, dir_, [&report](const std::string& m) { report += m; });
+        for (const bool deletion : {false, true}) {
+            try {
+                if (deletion) {
+                    zalindo::DeleteTable(tables[0]);
+                } else {
+                    zalindo::RecordScore(tables, 1, 50, "Nova");
+                }
+                report += "saved";
+            } catch (const zalindo::AppError& error) {
+                report += error.what();
+            }
+            report += " | ";
+        }
+        return report;
+    });
+    if (child.exitCode == ChildCannotDropPrivileges) {
+        GTEST_SKIP() << "cannot become an unprivileged user here";
+    }
+    const std::string refused =
+        "Cannot create file \"" + File(1).string() + "\". Permission denied | ";
+    EXPECT_EQ(child.report, refused + refused);
+    EXPECT_EQ(ReadBytes(File(1)), former);
+    EXPECT_EQ(fs::status(File(1)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
+}
+
+TEST_F(ListFiles, WhatTheGameWritesAtTheSizeLimitItReadsAgain) {
+    // Lines of 62 bytes take 64 with their CR LF: 16,384 of them are exactly the limit once saved.
+    constexpr std::size_t LineBytes = 62;
+    const std::size_t lines = zalindo::MaxTableFileBytes / (LineBytes + 2);
+    ASSERT_EQ(lines * (LineBytes + 2), zalindo::MaxTableFileBytes);
+    const std::string line = std::string(LineBytes - 2, 'a') + "=0";
+    // Written with lone LFs the file is smaller than the list it holds; the saved form counts.
+    const auto lfFile = [&line, lines](std::size_t longer) {
+        std::string bytes;
+        for (std::size_t i = 0; i < lines; ++i) {
+            bytes += (i == 0 ? std::string(longer, 'a') : std::string()) + line + "\n";
+        }
+        return bytes;
+    };
+
+    WriteBytes(File(1), lfFile(0));
+    HighScoreTables tables;
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    ASSERT_EQ(tables[0].entries.size(), lines);
+    // A result of the same length keeps the list at the limit: saved, and read back whole.
+    ASSERT_TRUE(zalindo::RecordScore(tables, 1, 1, std::string(LineBytes - 2, 'b')));
+    EXPECT_EQ(fs::file_size(File(1)), zalindo::MaxTableFileBytes);
+    const ScoreList saved = tables[0].entries;
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    EXPECT_EQ(tables[0].entries, saved);
+
+    // A longer name would take the list past the limit: the save is refused, the file kept.
+    const std::string atTheLimit = ReadBytes(File(1));
+    try {
+        zalindo::RecordScore(tables, 1, 2, std::string(LineBytes - 1, 'c'));
+        ADD_FAILURE() << "saved a list over the limit";
+    } catch (const zalindo::AppError& error) {
+        EXPECT_EQ(error.what(), "Cannot create file \"" + File(1).string() + "\". File too large");
+    }
+    EXPECT_EQ(ReadBytes(File(1)), atTheLimit);
+
+    // A file whose list would save one byte over the limit is refused at start-up, although the
+    // file itself is smaller than the limit.
+    WriteBytes(File(1), lfFile(1));
+    ASSERT_LT(fs::file_size(File(1)), zalindo::MaxTableFileBytes);
+    std::vector<std::string> errors;
+    zalindo::LoadTables(tables, dir_, [&errors](const std::string& m) { errors.push_back(m); });
+    EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + File(1).string() +
+                                               "\". File too large"});
+    EXPECT_TRUE(tables[0].entries.empty());
+    EXPECT_FALSE(tables[0].writable);
+}
+
+TEST_F(ListFiles, ASymbolicLinkToNothingIsReportedAndNeverReplaced) {
+    fs::create_directory(dir_ / "elsewhere");
+    fs::create_symlink("elsewhere/lako.ini", File(1)); // its folder is there, the file is not
+    fs::create_symlink("gone/srednje.ini", File(2));   // neither is there
+    WriteBytes(dir_ / "elsewhere" / "tesko.ini", Cleared());
+    fs::create_symlink("elsewhere/tesko.ini", File(3));
+
+    HighScoreTables tables;
+    std::vector<std::string> errors;
+    zalindo::LoadTables(tables, dir_, [&errors](const std::string& m) { errors.push_back(m); });
+    const auto dangling = [this](int difficulty, const std::string& target) {
+        return "\"" + File(difficulty).string() + "\". The symbolic link points to \"" + target +
+               "\", which does not exist";
+    };
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Cannot open file " + dangling(1, "elsewhere/lako.ini"),
+                          "Cannot open file " + dangling(2, "gone/srednje.ini"),
+                      }));
+    for (const int difficulty : {1, 2}) {
+        HighScoreTable& table = tables[static_cast<std::size_t>(difficulty - 1)];
+        EXPECT_TRUE(table.entries.empty());
+        EXPECT_FALSE(zalindo::RecordScore(tables, difficulty, 5, "Ana"));
+        EXPECT_THROW(zalindo::DeleteTable(table), zalindo::AppError);
+        EXPECT_TRUE(fs::is_symlink(File(difficulty)));
+    }
+    EXPECT_EQ(tables[2].entries, ScoreList(10, "...=0"));
+
+    // The file behind a link goes away while the game runs: the save refuses to make it anew.
+    fs::remove(dir_ / "elsewhere" / "tesko.ini");
+    try {
+        zalindo::RecordScore(tables, 3, 5, "Ana");
+        ADD_FAILURE() << "saved through a link to nothing";
+    } catch (const zalindo::AppError& error) {
+        EXPECT_EQ(error.what(), "Cannot create file " + dangling(3, "elsewhere/tesko.ini"));
+    }
+    EXPECT_EQ(tables[2].entries.front(), "Ana=5") << "kept in memory for a later save";
+    EXPECT_TRUE(fs::is_symlink(File(3)));
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+}
+
+TEST_F(ListFiles, OutsideFilesAreReadOnlyWhenRegularAndWithinTheCap) {
+    using zalindo::OutsideFileError;
+    WriteBytes(dir_ / "six", "abcdef");
+    fs::create_symlink("nowhere", dir_ / "dangling");
+    fs::create_directory(dir_ / "folder");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0644), 0); // no writer: must not block
+    struct Case {
+        fs::path path;
+        std::size_t cap;
+        OutsideFileError error;
+        int systemError;
+    };
+    const std::vector<Case> cases = {
+        {dir_ / "six", 6, OutsideFileError::None, 0},
+        {dir_ / "six", 5, OutsideFileError::TooLarge, EFBIG},
+        {dir_ / "missing", 6, OutsideFileError::Missing, ENOENT},
+        {dir_ / "dangling", 6, OutsideFileError::DanglingLink, ENOENT},
+        {dir_ / "folder", 6, OutsideFileError::NotRegular, EISDIR},
+        {dir_ / "fifo", 6, OutsideFileError::NotRegular, 0},
+        {"/dev/zero", 6, OutsideFileError::NotRegular, 0},
+        {dir_ / "six" / "x", 6, OutsideFileError::System, ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string() + " within " + std::to_string(c.cap));
+        const zalindo::OutsideFile file = zalindo::ReadOutsideFile(c.path.string(), c.cap);
+        EXPECT_EQ(file.error, c.error);
+        EXPECT_EQ(file.systemError, c.systemError);
+        EXPECT_EQ(file.bytes, c.error == OutsideFileError::None ? "abcdef" : "");
+    }
+}
+
+} // namespace
