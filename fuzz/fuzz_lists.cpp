@@ -2,7 +2,8 @@
 // the list back, checking after each step that the file would read back as the same list.
 // The sort is also checked against the game's rule taken literally (n bottom-up passes).
 #include "highscore/Codepage.h"
-#include "highscore/ScoreTable.h"
+#include "highscore/ScoreFiles.h"
+#include "highscore/ScoreRules.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -28,7 +29,10 @@ void Check(bool condition, const char* what) {
 }
 
 void CheckRoundTrip(const ScoreList& list, const char* what) {
-    Check(zalindo::ParseTable(zalindo::SerializeTable(list)) == list, what);
+    const std::string saved = zalindo::SerializeTable(list);
+    Check(zalindo::ParseTable(saved) == list, what);
+    // The size limit of loading and saving is checked on this figure.
+    Check(zalindo::SavedSize(list) == saved.size(), "SavedSize differs from the saved form");
 }
 
 std::int32_t Value(const std::string& line) {

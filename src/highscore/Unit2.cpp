@@ -36,6 +36,8 @@ constexpr int PositionLeft = 42;
 constexpr int PositionTenLeft = 38; // "10" is wider, so it starts further left
 constexpr int NameLeft = 95;
 constexpr int ScoreLeft = 295;
+// Longer than any name the name box takes (30) and wider than the window.
+constexpr std::size_t MaxShownCharacters = 80;
 
 const QString WrongPasswordText =
     QStringLiteral("Lozinka koju ste uneli je pogresna! Vise srece drugi put!");
@@ -85,8 +87,17 @@ public:
     }
 };
 
-void SetEntryText(QLabel* label, const std::string_view bytes) {
-    label->setText(QString::fromStdString(zalindo::Cp1250ToUtf8(bytes)));
+/// Shows an entry's name or score text. An edited file can hold a name of any length, and a
+/// label lays out all of its text: so only the first MaxShownCharacters characters (far more
+/// than a row has room for) go into the label, followed by "…" when the text is longer. The list
+/// itself keeps the whole text.
+void SetEntryText(QLabel* label, std::string_view bytes) {
+    const bool cut = bytes.size() > MaxShownCharacters; // one byte is one character
+    QString text =
+        QString::fromStdString(zalindo::Cp1250ToUtf8(bytes.substr(0, MaxShownCharacters)));
+    if (cut)
+        text += QChar(0x2026);
+    label->setText(text);
     label->adjustSize();
 }
 
@@ -310,10 +321,8 @@ void TForm2::BitBtn5Click() {
             }
             // Each list is reset and written before the next one is touched, so a failed save
             // leaves the earlier lists deleted and the later ones as they were.
-            for (zalindo::HighScoreTable& table : tables_) {
-                zalindo::ClearTable(table.entries);
-                zalindo::SaveTable(table);
-            }
+            for (zalindo::HighScoreTable& table : tables_)
+                zalindo::DeleteTable(table);
             zalindo::ShowInformationMessage(DeletedText, this);
             // The labels keep the old entries until the next refill.
             close();
@@ -328,9 +337,9 @@ void TForm2::DeleteOneList(int index) {
                 zalindo::ShowErrorMessage(WrongPasswordText, this);
                 return;
             }
-            zalindo::HighScoreTable& table = tables_.at(static_cast<std::size_t>(index));
-            zalindo::ClearTable(table.entries);
-            zalindo::SaveTable(table);
+            // A list another copy of the game saved meanwhile is cleared as it is stored now; a
+            // list that could not be read at start-up is refused before anything is cleared.
+            zalindo::DeleteTable(tables_.at(static_cast<std::size_t>(index)));
             if (onRefillAll)
                 onRefillAll();
             zalindo::ShowInformationMessage(DeletedText, this);

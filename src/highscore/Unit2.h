@@ -24,8 +24,10 @@ class DeletePassword;
 using LabelColumn = std::array<QLabel*, 10>;
 
 /// Copies entries 1 to 10 of `list` into the labels of one tab: first the ten names, then the
-/// ten score texts, both unchanged (Windows-1250 converted for display). Rows the list does not
-/// reach, as in a short list edited by hand or an empty one, show an empty name and score.
+/// ten score texts, both unchanged (Windows-1250 converted for display) up to 80 characters; a
+/// longer text, which only an edited file holds, shows its first 80 followed by "…". Rows the
+/// list does not reach, as in a short list edited by hand or an empty one, show an empty name
+/// and score.
 void ShowTable(const LabelColumn& names, const LabelColumn& scores, const zalindo::ScoreList& list);
 
 /// The high-score window: the three top-ten lists on the tabs "Lako", "Srednje" and "Tesko", and

@@ -1,15 +1,12 @@
 #include "platform/AniFile.h"
 
+#include "platform/OutsideFile.h"
+
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zalindo {
 
@@ -402,36 +399,11 @@ std::optional<AniCursor> ParseAni(Bytes bytes) {
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
                                                        std::size_t maxBytes) {
-    // Non-blocking, so that opening a FIFO does not wait for a writer; fstat on the open
-    // descriptor then decides, leaving no gap between the check and the read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    const OutsideFile file = ReadOutsideFile(path, maxBytes);
+    if (!file.ok()) {
         return std::nullopt;
     }
-    std::optional<std::vector<std::uint8_t>> result;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-        static_cast<std::uintmax_t>(info.st_size) <= maxBytes) {
-        std::vector<std::uint8_t> data(static_cast<std::size_t>(info.st_size));
-        std::size_t got = 0;
-        bool failed = false;
-        while (got < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                failed = true; // an error, or the file shrank while we read it
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        if (!failed) {
-            result = std::move(data);
-        }
-    }
-    ::close(fd);
-    return result;
+    return std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end());
 }
 
 } // namespace zalindo

@@ -4,7 +4,7 @@
 #include "support/ModalScript.h"
 
 #include "highscore/DeletePassword.h"
-#include "highscore/ScoreTable.h"
+#include "highscore/ScoreFiles.h"
 #include "highscore/Unit2.h"
 #include "platform/ErrorBox.h"
 
@@ -103,6 +103,7 @@ private Q_SLOTS:
                                std::to_string(90 - 7 * row + static_cast<int>(i)));
                 bytes += QByteArray::fromStdString(list.back()) + "\r\n";
             }
+            tables_[i] = zalindo::HighScoreTable{};
             tables_[i].entries = list;
             tables_[i].file =
                 dir_.filePath(QString::fromLatin1(zalindo::TableFileNames[i])).toStdString();
@@ -401,6 +402,56 @@ private Q_SLOTS:
             VerifyUntouched({0});
         }
         VerifyUntouched({2});
+    }
+
+    void aListUnreadableAtStartUpStaysEmptyAfterADeletion_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Obrisi on Srednje") << QStringLiteral("BitBtn3");
+        QTest::newRow("Obrisi highscore") << QStringLiteral("BitBtn5");
+    }
+
+    void aListUnreadableAtStartUpStaysEmptyAfterADeletion() {
+        QFETCH(QString, button);
+        // The medium list's file could not be read at start-up: the list is empty and out of play.
+        tables_[1].entries.clear();
+        tables_[1].writable = false;
+        form_->ShowAllTables();
+        Show();
+        form_->PageControl1->setCurrentIndex(1);
+        form_->edPass->setText(QStringLiteral("opalwinterdue"));
+
+        QTest::mouseClick(form_->findChild<QPushButton*>(button), Qt::LeftButton);
+
+        QCOMPARE(script_->boxes.size(), std::size_t{1});
+        QCOMPARE(
+            script_->boxes[0].text,
+            QStringLiteral("Cannot create file \"%1\". The list could not be read at start-up.")
+                .arg(QString::fromStdString(tables_[1].file.string())));
+        QVERIFY(tables_[1].entries.empty());
+        QCOMPARE(ReadBytes(tables_[1].file), files_[1]);
+        // A later result does not bring it back, and the window keeps showing it empty.
+        QVERIFY(!zalindo::RecordScore(tables_, 2, 500, "Ana"));
+        QVERIFY(tables_[1].entries.empty());
+        form_->ShowAllTables();
+        QCOMPARE(Shown(1), QStringList(20, QString()));
+    }
+
+    void aHugeNameShowsCutAndStaysWholeInTheList() {
+        // A name of a million bytes, as only an edited file holds: the labels take a short
+        // beginning of it (laying out all of it held the window up for seconds), the list keeps it.
+        const std::string huge(1'000'000, 'W');
+        tables_[0].entries[0] = huge + "=" + huge;
+        const zalindo::ScoreList before = tables_[0].entries;
+        form_->ShowAllTables();
+        const QString shown = QString(80, QLatin1Char('W')) + QChar(0x2026);
+        QCOMPARE(form_->nameLabels(0)[0]->text(), shown);
+        QCOMPARE(form_->scoreLabels(0)[0]->text(), shown);
+        QCOMPARE(form_->nameLabels(0)[1]->text(), QStringLiteral("Igrac1b"));
+        QCOMPARE(tables_[0].entries, before);
+        // Eighty characters are shown whole.
+        tables_[0].entries[0] = std::string(80, 'x') + "=1";
+        form_->ShowAllTables();
+        QCOMPARE(form_->nameLabels(0)[0]->text(), QString(80, QLatin1Char('x')));
     }
 
     void theAnnouncementOpensOnItsTabAndRefillsOnlyIt() {

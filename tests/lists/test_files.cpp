@@ -1,147 +1,28 @@
 // The list files: reading and writing byte for byte, start-up loading, and saving under real
 // faults (a folder that refuses writes, a full disk, a save cut short before its rename).
-#include "highscore/ScoreTable.h"
+#include "lists/ListFolder.h"
+
+#include "highscore/ScoreFiles.h"
 #include "platform/AppError.h"
+#include "platform/OutsideFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace listtests;
 using zalindo::ScoreList;
-using namespace std::string_literals;
-
-constexpr uid_t NobodyId = 65534;
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::vector<std::string> FolderNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string Cleared() {
-    std::string bytes;
-    for (int i = 0; i < 10; ++i) {
-        bytes += "...=0\r\n";
-    }
-    return bytes;
-}
-
-/// A fresh folder for each test, removed afterwards even if a test changed its permissions.
-class ListFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zalindo-lists-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, error)) {
-            if (entry.is_directory(error)) {
-                fs::permissions(entry.path(), fs::perms::owner_all, error);
-            }
-        }
-        fs::permissions(dir_, fs::perms::owner_all, error);
-        fs::remove_all(dir_, error);
-    }
-    fs::path File(int difficulty) const {
-        return dir_ / zalindo::TableFileNames.at(difficulty - 1);
-    }
-
-    fs::path dir_;
-};
-
-/// What a forked child reported: how it ended and the text it sent back.
-struct ChildResult {
-    bool exited = false;
-    int exitCode = -1;
-    int signal = 0;
-    std::string report;
-};
-
-constexpr int ChildCannotDropPrivileges = 3;
-
-/// Runs `body` in a forked child so that process-wide faults (a file size limit, lost
-/// privileges, a kill in the middle of a save) stay out of the test process. The child sends
-/// back what `body` returns, or "AppError: <message>" when it throws one.
-ChildResult RunInChild(const std::function<std::string()>& body) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string report;
-        int code = 0;
-        try {
-            report = body();
-        } catch (const zalindo::AppError& error) {
-            report = "AppError: "s + error.what();
-        } catch (...) {
-            code = 2;
-        }
-        [[maybe_unused]] const auto written = ::write(channel[1], report.data(), report.size());
-        ::_exit(code);
-    }
-    ::close(channel[1]);
-    ChildResult result;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0) {
-        result.report.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    result.exited = WIFEXITED(status);
-    result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
-    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return result;
-}
-
-/// Permission bits bind everyone but root, and the tests may well run as root. In a child,
-/// become "nobody" so that a folder or file the bits protect really refuses access.
-void BecomeUnprivileged() {
-    if (::geteuid() != 0) {
-        return;
-    }
-    if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0) {
-        ::_exit(ChildCannotDropPrivileges);
-    }
-}
 
 TEST_F(ListFiles, ThreeResultsOnAClearedListGiveTheNinetyOneByteFile) {
     zalindo::HighScoreTables tables;
@@ -275,15 +156,25 @@ TEST_F(ListFiles, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
         EXPECT_TRUE(tables[i].entries.empty());
         EXPECT_FALSE(tables[i].writable);
         EXPECT_FALSE(zalindo::RecordScore(tables, static_cast<int>(i) + 1, 100, "Ana"));
-        // Deleting the list in the window clears it in memory but must not reach the file.
-        zalindo::ClearTable(tables[i].entries);
+        // Deleting the list in the window is refused before anything is cleared: the list stays
+        // empty and out of play, and the file is not reached.
+        const std::string refused = "Cannot create file \"" +
+                                    File(static_cast<int>(i) + 1).string() +
+                                    "\". The list could not be read at start-up";
+        try {
+            zalindo::DeleteTable(tables[i]);
+            ADD_FAILURE() << "deleted over " << tables[i].file;
+        } catch (const zalindo::AppError& error) {
+            EXPECT_EQ(error.what(), refused);
+        }
+        EXPECT_TRUE(tables[i].entries.empty());
+        EXPECT_FALSE(zalindo::RecordScore(tables, static_cast<int>(i) + 1, 100, "Ana"));
+        EXPECT_TRUE(tables[i].entries.empty()) << "a result after the deletion attempt";
         try {
             zalindo::SaveTable(tables[i]);
             ADD_FAILURE() << "saved over " << tables[i].file;
         } catch (const zalindo::AppError& error) {
-            EXPECT_EQ(error.what(), "Cannot create file \"" +
-                                        File(static_cast<int>(i) + 1).string() +
-                                        "\". The list could not be read at start-up");
+            EXPECT_EQ(error.what(), refused);
         }
     }
     EXPECT_TRUE(fs::is_directory(File(1)));
@@ -308,8 +199,7 @@ TEST_F(ListFiles, AFileWithoutReadPermissionIsReportedAndNeverOverwritten) {
         zalindo::HighScoreTables tables;
         std::string report;
         zalindo::LoadTables(tables, dir_, [&report](const std::string& m) { report += m; });
-        zalindo::ClearTable(tables[0].entries);
-        zalindo::SaveTable(tables[0]);
+        zalindo::DeleteTable(tables[0]);
         return report + " | saved";
     });
     if (child.exitCode == ChildCannotDropPrivileges) {
@@ -402,26 +292,50 @@ TEST_F(ListFiles, SaveIntoAFolderWithoutWriteAccessKeepsTheFormerFile) {
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
-TEST_F(ListFiles, SaveOnAFullDiskKeepsTheFormerFile) {
+TEST_F(ListFiles, SaveOnAFullDiskKeepsTheFormerFileAndTheGameGoesOn) {
     const std::string former = "Ana=20\r\nPera=10\r\n";
-    WriteBytes(File(1), former);
     constexpr rlim_t FileSizeLimit = 16; // room for two short lines, not for ten
-    const ChildResult child = RunInChild([this] {
-        // The file size limit makes the kernel refuse writes as a full disk would; the signal
-        // it also sends would otherwise end the child before the error is seen.
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{FileSizeLimit, FileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        zalindo::HighScoreTable table;
-        table.file = File(1);
-        zalindo::ClearTable(table.entries);
-        zalindo::SaveTable(table);
-        return std::string("saved");
-    });
-    EXPECT_EQ(child.report, "AppError: Stream write error");
-    EXPECT_EQ(ReadBytes(File(1)), former);
-    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"})
-        << "the partial temporary file is removed";
+    // The file size limit makes the kernel refuse writes as a full disk would. It also sends
+    // SIGXFSZ, whose default action ends the process: the game does not ignore it, so the save
+    // must not die of it either way.
+    for (const bool ignoreSignal : {true, false}) {
+        SCOPED_TRACE(ignoreSignal ? "SIGXFSZ ignored" : "SIGXFSZ as the game has it");
+        WriteBytes(File(1), former);
+        const ChildResult child = RunInChild([this, ignoreSignal, &former] {
+            if (ignoreSignal) {
+                ::signal(SIGXFSZ, SIG_IGN);
+            }
+            const rlimit limit{FileSizeLimit, FileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            zalindo::HighScoreTable table;
+            table.file = File(1);
+            zalindo::ClearTable(table.entries);
+            std::string report;
+            try {
+                zalindo::SaveTable(table);
+                report = "saved";
+            } catch (const zalindo::AppError& error) {
+                report = error.what();
+            }
+            if (ReadBytes(File(1)) != former) {
+                report += " | the former file changed";
+            }
+            // The game goes on: the signal is not left blocked, and a save that fits works.
+            sigset_t blocked;
+            ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+            if (sigismember(&blocked, SIGXFSZ) == 1) {
+                report += " | SIGXFSZ left blocked";
+            }
+            table.entries = {"A=1"};
+            zalindo::SaveTable(table);
+            return report + " | then saved";
+        });
+        EXPECT_TRUE(child.exited) << "ended by signal " << child.signal;
+        EXPECT_EQ(child.report, "Stream write error | then saved");
+        EXPECT_EQ(ReadBytes(File(1)), "A=1\r\n");
+        EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"})
+            << "the partial temporary file is removed";
+    }
 }
 
 TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
@@ -429,13 +343,14 @@ TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
     WriteBytes(File(1), former);
     const ScoreList newList = {"Nova=99", "Ana=20"};
     const ChildResult child = RunInChild([this, &newList] {
-        zalindo::testhooks::beforeRename = [](const fs::path&) {
+        zalindo::SaveOptions killedBeforeRename;
+        killedBeforeRename.beforeRename = [](const fs::path&) {
             ::raise(SIGKILL);
         };
         zalindo::HighScoreTable table;
         table.file = File(1);
         table.entries = newList;
-        zalindo::SaveTable(table);
+        zalindo::SaveTable(table, killedBeforeRename);
         return std::string("saved");
     });
     EXPECT_EQ(child.signal, SIGKILL);
@@ -449,9 +364,11 @@ TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
     });
     EXPECT_EQ(ReadBytes(dir_ / *leftover), zalindo::SerializeTable(newList));
 
+    // The next start of the game reads the former list and removes what the killed save left.
     zalindo::HighScoreTables tables;
     zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
     EXPECT_EQ(tables[0].entries, (ScoreList{"Ana=20", "Pera=10"}));
+    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
 TEST_F(ListFiles, FailedSaveInRecordScoreKeepsTheEntryAndTheNextSaveWritesIt) {
@@ -491,6 +408,170 @@ TEST_F(ListFiles, SaveKeepsTheFilesPermissionsAndSymbolicLink) {
     EXPECT_EQ(ReadBytes(dir_ / "elsewhere" / "list.ini"), "new=2\r\n");
     EXPECT_EQ(FolderNames(dir_),
               (std::vector<std::string>{"HighScoreLako.ini", "HighScoreSrednje.ini", "elsewhere"}));
+}
+
+} // namespace
+
+namespace {
+
+using zalindo::HighScoreTable;
+using zalindo::HighScoreTables;
+
+TEST_F(ListFiles, AListFileThePlayerMadeReadOnlyIsKept) {
+    const std::string former = "Ana=20\r\nPera=10\r\n";
+    WriteBytes(File(1), former);
+    ::chmod(File(1).c_str(), 0444);
+    // The folder lets anyone make and rename files: only the file's own mode protects it.
+    ::chmod(dir_.c_str(), 0777);
+    const ChildResult child = RunInChild([this] {
+        BecomeUnprivileged();
+        HighScoreTables tables;
+        std::string report;
+        zalindo::LoadTables(tables, dir_, [&report](const std::string& m) { report += m; });
+        for (const bool deletion : {false, true}) {
+            try {
+                if (deletion) {
+                    zalindo::DeleteTable(tables[0]);
+                } else {
+                    zalindo::RecordScore(tables, 1, 50, "Nova");
+                }
+                report += "saved";
+            } catch (const zalindo::AppError& error) {
+                report += error.what();
+            }
+            report += " | ";
+        }
+        return report;
+    });
+    if (child.exitCode == ChildCannotDropPrivileges) {
+        GTEST_SKIP() << "cannot become an unprivileged user here";
+    }
+    const std::string refused =
+        "Cannot create file \"" + File(1).string() + "\". Permission denied | ";
+    EXPECT_EQ(child.report, refused + refused);
+    EXPECT_EQ(ReadBytes(File(1)), former);
+    EXPECT_EQ(fs::status(File(1)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
+}
+
+TEST_F(ListFiles, WhatTheGameWritesAtTheSizeLimitItReadsAgain) {
+    // Lines of 62 bytes take 64 with their CR LF: 16,384 of them are exactly the limit once saved.
+    constexpr std::size_t LineBytes = 62;
+    const std::size_t lines = zalindo::MaxTableFileBytes / (LineBytes + 2);
+    ASSERT_EQ(lines * (LineBytes + 2), zalindo::MaxTableFileBytes);
+    const std::string line = std::string(LineBytes - 2, 'a') + "=0";
+    // Written with lone LFs the file is smaller than the list it holds; the saved form counts.
+    const auto lfFile = [&line, lines](std::size_t longer) {
+        std::string bytes;
+        for (std::size_t i = 0; i < lines; ++i) {
+            bytes += (i == 0 ? std::string(longer, 'a') : std::string()) + line + "\n";
+        }
+        return bytes;
+    };
+
+    WriteBytes(File(1), lfFile(0));
+    HighScoreTables tables;
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    ASSERT_EQ(tables[0].entries.size(), lines);
+    // A result of the same length keeps the list at the limit: saved, and read back whole.
+    ASSERT_TRUE(zalindo::RecordScore(tables, 1, 1, std::string(LineBytes - 2, 'b')));
+    EXPECT_EQ(fs::file_size(File(1)), zalindo::MaxTableFileBytes);
+    const ScoreList saved = tables[0].entries;
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    EXPECT_EQ(tables[0].entries, saved);
+
+    // A longer name would take the list past the limit: the save is refused, the file kept.
+    const std::string atTheLimit = ReadBytes(File(1));
+    try {
+        zalindo::RecordScore(tables, 1, 2, std::string(LineBytes - 1, 'c'));
+        ADD_FAILURE() << "saved a list over the limit";
+    } catch (const zalindo::AppError& error) {
+        EXPECT_EQ(error.what(), "Cannot create file \"" + File(1).string() + "\". File too large");
+    }
+    EXPECT_EQ(ReadBytes(File(1)), atTheLimit);
+
+    // A file whose list would save one byte over the limit is refused at start-up, although the
+    // file itself is smaller than the limit.
+    WriteBytes(File(1), lfFile(1));
+    ASSERT_LT(fs::file_size(File(1)), zalindo::MaxTableFileBytes);
+    std::vector<std::string> errors;
+    zalindo::LoadTables(tables, dir_, [&errors](const std::string& m) { errors.push_back(m); });
+    EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + File(1).string() +
+                                               "\". File too large"});
+    EXPECT_TRUE(tables[0].entries.empty());
+    EXPECT_FALSE(tables[0].writable);
+}
+
+TEST_F(ListFiles, ASymbolicLinkToNothingIsReportedAndNeverReplaced) {
+    fs::create_directory(dir_ / "elsewhere");
+    fs::create_symlink("elsewhere/lako.ini", File(1)); // its folder is there, the file is not
+    fs::create_symlink("gone/srednje.ini", File(2));   // neither is there
+    WriteBytes(dir_ / "elsewhere" / "tesko.ini", Cleared());
+    fs::create_symlink("elsewhere/tesko.ini", File(3));
+
+    HighScoreTables tables;
+    std::vector<std::string> errors;
+    zalindo::LoadTables(tables, dir_, [&errors](const std::string& m) { errors.push_back(m); });
+    const auto dangling = [this](int difficulty, const std::string& target) {
+        return "\"" + File(difficulty).string() + "\". The symbolic link points to \"" + target +
+               "\", which does not exist";
+    };
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Cannot open file " + dangling(1, "elsewhere/lako.ini"),
+                          "Cannot open file " + dangling(2, "gone/srednje.ini"),
+                      }));
+    for (const int difficulty : {1, 2}) {
+        HighScoreTable& table = tables[static_cast<std::size_t>(difficulty - 1)];
+        EXPECT_TRUE(table.entries.empty());
+        EXPECT_FALSE(zalindo::RecordScore(tables, difficulty, 5, "Ana"));
+        EXPECT_THROW(zalindo::DeleteTable(table), zalindo::AppError);
+        EXPECT_TRUE(fs::is_symlink(File(difficulty)));
+    }
+    EXPECT_EQ(tables[2].entries, ScoreList(10, "...=0"));
+
+    // The file behind a link goes away while the game runs: the save refuses to make it anew.
+    fs::remove(dir_ / "elsewhere" / "tesko.ini");
+    try {
+        zalindo::RecordScore(tables, 3, 5, "Ana");
+        ADD_FAILURE() << "saved through a link to nothing";
+    } catch (const zalindo::AppError& error) {
+        EXPECT_EQ(error.what(), "Cannot create file " + dangling(3, "elsewhere/tesko.ini"));
+    }
+    EXPECT_EQ(tables[2].entries.front(), "Ana=5") << "kept in memory for a later save";
+    EXPECT_TRUE(fs::is_symlink(File(3)));
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+}
+
+TEST_F(ListFiles, OutsideFilesAreReadOnlyWhenRegularAndWithinTheCap) {
+    using zalindo::OutsideFileError;
+    WriteBytes(dir_ / "six", "abcdef");
+    fs::create_symlink("nowhere", dir_ / "dangling");
+    fs::create_directory(dir_ / "folder");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0644), 0); // no writer: must not block
+    struct Case {
+        fs::path path;
+        std::size_t cap;
+        OutsideFileError error;
+        int systemError;
+    };
+    const std::vector<Case> cases = {
+        {dir_ / "six", 6, OutsideFileError::None, 0},
+        {dir_ / "six", 5, OutsideFileError::TooLarge, EFBIG},
+        {dir_ / "missing", 6, OutsideFileError::Missing, ENOENT},
+        {dir_ / "dangling", 6, OutsideFileError::DanglingLink, ENOENT},
+        {dir_ / "folder", 6, OutsideFileError::NotRegular, EISDIR},
+        {dir_ / "fifo", 6, OutsideFileError::NotRegular, 0},
+        {"/dev/zero", 6, OutsideFileError::NotRegular, 0},
+        {dir_ / "six" / "x", 6, OutsideFileError::System, ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string() + " within " + std::to_string(c.cap));
+        const zalindo::OutsideFile file = zalindo::ReadOutsideFile(c.path.string(), c.cap);
+        EXPECT_EQ(file.error, c.error);
+        EXPECT_EQ(file.systemError, c.systemError);
+        EXPECT_EQ(file.bytes, c.error == OutsideFileError::None ? "abcdef" : "");
+    }
 }
 
 } // namespace

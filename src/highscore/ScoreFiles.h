@@ -1,0 +1,119 @@
+#pragma once
+
+// The three high-score lists and their files: loading at start-up, saving after a change, and
+// keeping two copies of the game that run at once from losing each other's results.
+
+#include "highscore/ScoreRules.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zalindo {
+
+/// A list file as this copy of the game last read or wrote it: whether it existed, its size
+/// and a checksum of its bytes. A save compares it with the file as it is then, to tell whether
+/// another copy of the game has written the list in the meantime.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::uint64_t checksum = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+/// A result entered into a list in memory whose save has not gone through yet.
+struct PendingResult {
+    std::string playerName;
+    std::int32_t score = 0;
+    bool operator==(const PendingResult&) const = default;
+};
+
+/// One list with its file. The three lists are indexed by difficulty − 1 (0 "Lako",
+/// 1 "Srednje", 2 "Tesko").
+struct HighScoreTable {
+    ScoreList entries;
+    std::filesystem::path file;
+    /// False when the file existed but could not be read at start-up: the list stays empty and
+    /// out of play for the run, and its file is never written.
+    bool writable = true;
+    /// The file as this copy last read or wrote it. Empty for a list that was not loaded from
+    /// its file: a save then writes the entries as they are.
+    std::optional<FileStamp> onDisk;
+    /// Results entered since the last save that went through. When another copy has written the
+    /// list meanwhile, its list is read in and these are entered into it again.
+    std::vector<PendingResult> pending;
+};
+using HighScoreTables = std::array<HighScoreTable, 3>;
+
+/// The file names of the three lists, relative to the working directory.
+inline constexpr std::array<const char*, 3> TableFileNames = {
+    "HighScoreLako.ini", "HighScoreSrednje.ini", "HighScoreTesko.ini"};
+
+/// The largest list file, in bytes. The reader refuses a larger file, and a list whose saved
+/// form (every line ending in CR LF) would be larger is neither loaded nor saved, so the game
+/// never writes a file it would then refuse to read. Ten entries take about 200 bytes: only a
+/// damaged or foreign file comes near this.
+inline constexpr std::size_t MaxTableFileBytes = 1024 * 1024;
+
+/// File format: every line followed by CR LF.
+std::string SerializeTable(const ScoreList& list);
+/// The size SerializeTable gives, without building the text.
+std::size_t SavedSize(const ScoreList& list);
+/// Lines end at CR LF, a lone CR or a lone LF; the text ends at the first zero byte; a final
+/// line end adds no entry.
+ScoreList ParseTable(std::string_view bytes);
+
+/// The path shown in messages: `file` joined to the working directory.
+std::string DisplayPath(const std::filesystem::path& file);
+
+/// The advisory lock file a save holds: beside the list's file (beside the file a symbolic
+/// link points to), named ".<file name>.lock". It is never removed.
+std::filesystem::path LockFileFor(const std::filesystem::path& listFile);
+
+/// What a caller may change about a save. The game uses the defaults.
+struct SaveOptions {
+    /// How long a save waits for another copy of the game to finish saving the same list.
+    std::chrono::milliseconds lockWait{3000};
+    /// Run once the temporary file is written and flushed, just before it replaces the list's
+    /// file. Lets tests cut a save short at its most fragile point.
+    std::function<void(const std::filesystem::path& temporaryFile)> beforeRename;
+};
+
+/// Writes the list as it is in memory to its file, replacing what the file holds. Under the
+/// list's lock; the file is replaced atomically (temporary file beside it, fsync, rename, fsync
+/// of the folder), and temporary files that killed saves left behind are removed first. Throws
+/// AppError ("Cannot create file "%s". %s" or "Stream write error") and leaves the old file
+/// whole, with no temporary file left: when the table is not writable, when the player may not
+/// write the existing file, when the saved form exceeds MaxTableFileBytes, when the lock is
+/// held elsewhere for longer than `lockWait`, and when writing fails (a full disk or a
+/// file-size limit, which does not end the game).
+void SaveTable(HighScoreTable& table, const SaveOptions& options = {});
+
+/// Loads the three lists from `dir` and sorts each. A missing file gives the cleared list
+/// (written at the list's first change). A file that cannot be read, a symbolic link to nothing
+/// and a file too large are reported through `onError` ("Cannot open file "%s". %s"); that list
+/// stays empty and unwritable, and loading goes on with the next list.
+void LoadTables(HighScoreTables& tables, const std::filesystem::path& dir,
+                const std::function<void(const std::string& message)>& onError);
+
+/// Offers a finished game's result to the list of `difficulty` (1..3). When another copy of the
+/// game has written that list since this copy last read or wrote it, the list is read again
+/// first and the result (and any earlier result not yet saved) is entered into it. Returns true
+/// when the result qualified, was entered and the list was saved. Throws AppError when the save
+/// fails; the list in memory then keeps the new entry, and a later save writes it.
+/// `playerName` is Windows-1250 bytes.
+bool RecordScore(HighScoreTables& tables, int difficulty, std::int32_t score,
+                 std::string_view playerName, const SaveOptions& options = {});
+
+/// The deletion of one list in the high-score window: clears the list as it is stored now
+/// (read again when another copy wrote it) and saves it. A list that could not be read at
+/// start-up is refused before anything is cleared, so it stays empty and out of play.
+void DeleteTable(HighScoreTable& table, const SaveOptions& options = {});
+
+} // namespace zalindo

@@ -1,0 +1,296 @@
+// Two or more copies of the game saving the same list, each a real process: no result is lost,
+// the lock keeps saves apart, and temporary files are removed only when their writer is gone.
+#include "lists/ListFolder.h"
+
+#include "highscore/ScoreFiles.h"
+#include "platform/AppError.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace listtests;
+using zalindo::HighScoreTables;
+using zalindo::ScoreList;
+
+std::string Joined(const ScoreList& list) {
+    std::string text;
+    for (const std::string& line : list) {
+        text += (text.empty() ? "" : "|") + line;
+    }
+    return text;
+}
+
+struct TwoCopiesCase {
+    const char* what;
+    std::function<void(HighScoreTables&)> firstCopy; // after both have loaded the lists
+    int secondScore;
+    bool secondEnters;
+    std::string list; // the list the second copy then holds, and its file
+};
+
+TEST_F(ListFiles, TheSecondCopyEntersItsResultIntoTheListTheFirstSaved) {
+    const std::vector<TwoCopiesCase> cases = {
+        {"both results enter",
+         [](HighScoreTables& tables) { zalindo::RecordScore(tables, 1, 30, "Prvi"); }, 7, true,
+         "Prvi=30|x=10|Drugi=7"},
+        {"the second no longer qualifies",
+         [](HighScoreTables& tables) { zalindo::RecordScore(tables, 1, 30, "Prvi"); }, 3, false,
+         "Prvi=30|x=10|y=5"},
+        {"the first deleted the list",
+         [](HighScoreTables& tables) { zalindo::DeleteTable(tables[0]); }, 3, true,
+         "Drugi=3|...=0|...=0|...=0|...=0|...=0|...=0|...=0|...=0|...=0"},
+    };
+    for (const TwoCopiesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(File(1), "x=10\r\ny=5\r\nz=1\r\n");
+        // Both copies start and load the lists before either game ends.
+        GameCopy first([&c, this](GameCopy& self) {
+            HighScoreTables tables;
+            zalindo::LoadTables(tables, dir_, [](const std::string&) {});
+            self.Say("loaded");
+            self.Wait();
+            c.firstCopy(tables);
+            self.Say("saved");
+        });
+        GameCopy second([&c, this](GameCopy& self) {
+            HighScoreTables tables;
+            zalindo::LoadTables(tables, dir_, [](const std::string&) {});
+            self.Say("loaded");
+            self.Wait();
+            const bool entered = zalindo::RecordScore(tables, 1, c.secondScore, "Drugi");
+            self.Say(entered ? "entered" : "not entered");
+            self.Say(Joined(tables[0].entries));
+        });
+        ASSERT_EQ(first.Hear(), "loaded");
+        ASSERT_EQ(second.Hear(), "loaded");
+        first.Tell("go");
+        ASSERT_EQ(first.Hear(), "saved");
+        second.Tell("go");
+        // The announcement follows only when the result entered the list as stored.
+        EXPECT_EQ(second.Hear(), c.secondEnters ? "entered" : "not entered");
+        // What the second copy holds (and its window shows) is what the file holds.
+        EXPECT_EQ(second.Hear(), c.list);
+        EXPECT_TRUE(first.Finish());
+        EXPECT_TRUE(second.Finish());
+        EXPECT_EQ(Joined(zalindo::ParseTable(ReadBytes(File(1)))), c.list);
+        EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
+    }
+}
+
+TEST_F(ListFiles, CopiesSavingAtOnceLoseNoResult) {
+    constexpr int Copies = 4;
+    constexpr int ResultsEach = 6;
+    constexpr std::size_t ListLength = 40; // room for every result
+    std::string cleared;
+    for (std::size_t i = 0; i < ListLength; ++i) {
+        cleared += "...=0\r\n";
+    }
+    WriteBytes(File(2), cleared);
+
+    std::vector<std::unique_ptr<GameCopy>> copies;
+    for (int copy = 0; copy < Copies; ++copy) {
+        copies.push_back(std::make_unique<GameCopy>([copy, this](GameCopy& self) {
+            HighScoreTables tables;
+            zalindo::LoadTables(tables, dir_, [](const std::string&) {});
+            self.Say("loaded");
+            self.Wait();
+            std::string report = "done";
+            for (int game = 0; game < ResultsEach; ++game) {
+                if (!zalindo::RecordScore(tables, 2, copy * 100 + game + 1,
+                                          "Kopija" + std::to_string(copy))) {
+                    report = "a result did not enter";
+                }
+            }
+            self.Say(report);
+        }));
+    }
+    for (const auto& copy : copies) {
+        ASSERT_EQ(copy->Hear(), "loaded");
+    }
+    // All at once: the games end together.
+    for (const auto& copy : copies) {
+        copy->Tell("go");
+    }
+    for (const auto& copy : copies) {
+        EXPECT_EQ(copy->Hear(), "done");
+        EXPECT_TRUE(copy->Finish());
+    }
+
+    const ScoreList saved = zalindo::ParseTable(ReadBytes(File(2)));
+    EXPECT_EQ(saved.size(), ListLength);
+    for (int copy = 0; copy < Copies; ++copy) {
+        for (int game = 0; game < ResultsEach; ++game) {
+            const std::string line =
+                "Kopija" + std::to_string(copy) + "=" + std::to_string(copy * 100 + game + 1);
+            EXPECT_NE(std::find(saved.begin(), saved.end(), line), saved.end()) << line;
+        }
+    }
+    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreSrednje.ini"});
+}
+
+TEST_F(ListFiles, TheLockFileStaysBesideTheList) {
+    // Beside the file a symbolic link points to, so copies that reach one list through
+    // different links still take the same lock.
+    fs::create_directory(dir_ / "elsewhere");
+    WriteBytes(dir_ / "elsewhere" / "list.ini", "old=1\r\n");
+    fs::create_symlink("elsewhere/list.ini", File(2));
+    for (const int difficulty : {1, 2}) {
+        zalindo::HighScoreTable table;
+        table.file = File(difficulty);
+        table.entries = {"new=2"};
+        zalindo::SaveTable(table);
+    }
+    EXPECT_EQ(zalindo::LockFileFor(File(1)), dir_ / ".HighScoreLako.ini.lock");
+    EXPECT_EQ(zalindo::LockFileFor(File(2)), dir_ / "elsewhere" / ".list.ini.lock");
+    EXPECT_EQ(ReadBytes(dir_ / ".HighScoreLako.ini.lock"), "");
+    EXPECT_EQ(ReadBytes(dir_ / "elsewhere" / ".list.ini.lock"), "");
+    EXPECT_FALSE(fs::exists(dir_ / ".HighScoreSrednje.ini.lock"));
+}
+
+TEST_F(ListFiles, TemporaryFilesOfKilledSavesAreRemovedAtStartUpAndBeforeASave) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cleaners = {
+        {"at start-up",
+         [this] {
+             HighScoreTables tables;
+             zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+         }},
+        {"before a save",
+         [this] {
+             zalindo::HighScoreTable table;
+             table.file = File(1);
+             table.entries = {"Ana=20"};
+             zalindo::SaveTable(table);
+             table.file = File(3);
+             zalindo::SaveTable(table);
+         }},
+    };
+    for (const auto& [when, clean] : cleaners) {
+        SCOPED_TRACE(when);
+        TearDown();
+        SetUp();
+        WriteBytes(File(1), "Ana=20\r\n");
+        WriteBytes(File(3), "Ana=20\r\n");
+        WriteBytes(dir_ / ".HighScoreLako.ini.notes", "not ours"); // only *.tmp files are ours
+        // Real leftovers: saves of two lists killed just before their rename.
+        for (const int difficulty : {1, 3}) {
+            const ChildResult killed = RunInChild([this, difficulty] {
+                zalindo::SaveOptions options;
+                options.beforeRename = [](const fs::path&) {
+                    ::raise(SIGKILL);
+                };
+                zalindo::HighScoreTable table;
+                table.file = File(difficulty);
+                table.entries = {"Nova=99"};
+                zalindo::SaveTable(table, options);
+                return std::string("saved");
+            });
+            ASSERT_EQ(killed.signal, SIGKILL);
+        }
+        ASSERT_EQ(FolderNames(dir_).size(), 5u);
+
+        clean();
+
+        EXPECT_EQ(FolderNames(dir_),
+                  (std::vector<std::string>{".HighScoreLako.ini.notes", "HighScoreLako.ini",
+                                            "HighScoreTesko.ini"}));
+        EXPECT_EQ(ReadBytes(File(1)), "Ana=20\r\n");
+    }
+}
+
+TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
+    WriteBytes(File(1), "Ana=20\r\n");
+    // One copy's save stops just before its rename, holding the lock and its temporary file.
+    GameCopy writer([this](GameCopy& self) {
+        zalindo::SaveOptions options;
+        options.beforeRename = [&self](const fs::path& temporary) {
+            self.Say(temporary.filename().string());
+            self.Wait();
+        };
+        zalindo::HighScoreTable table;
+        table.file = File(1);
+        table.entries = {"Nova=99"};
+        zalindo::SaveTable(table, options);
+        self.Say("saved");
+    });
+    const fs::path temporary = dir_ / writer.Hear();
+    ASSERT_TRUE(fs::exists(temporary));
+
+    // Another copy starts meanwhile: its start-up leaves the file being written alone.
+    HighScoreTables tables;
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    EXPECT_TRUE(fs::exists(temporary));
+    EXPECT_EQ(tables[0].entries, ScoreList{"Ana=20"});
+
+    // Its save waits for the lock, and tells when it stays taken.
+    zalindo::SaveOptions briefWait;
+    briefWait.lockWait = std::chrono::milliseconds{50};
+    try {
+        zalindo::RecordScore(tables, 1, 50, "Drugi", briefWait);
+        ADD_FAILURE() << "saved while another copy held the lock";
+    } catch (const zalindo::AppError& error) {
+        EXPECT_EQ(error.what(), "Cannot create file \"" + File(1).string() +
+                                    "\". The list is being saved by another copy of the game");
+    }
+    EXPECT_EQ(tables[0].entries, (ScoreList{"Drugi=50"})) << "kept for a later save";
+    EXPECT_TRUE(fs::exists(temporary));
+
+    // Even with the lock file removed under the writer, its temporary file is not taken.
+    fs::remove(zalindo::LockFileFor(File(1)));
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    EXPECT_TRUE(fs::exists(temporary));
+
+    writer.Tell("go");
+    EXPECT_EQ(writer.Hear(), "saved");
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_EQ(ReadBytes(File(1)), "Nova=99\r\n");
+    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
+}
+
+TEST_F(ListFiles, AResultWhoseSaveFailedIsEnteredAgainIntoAnotherCopysList) {
+    WriteBytes(File(1), "x=10\r\ny=5\r\nz=1\r\n");
+    HighScoreTables tables;
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    // This copy's save fails: another copy holds the lock for the moment.
+    {
+        GameCopy holder([this](GameCopy& self) {
+            zalindo::SaveOptions options;
+            options.beforeRename = [&self](const fs::path&) {
+                self.Say("holding");
+                self.Wait();
+            };
+            zalindo::HighScoreTable table;
+            table.file = File(1);
+            table.entries = {"x=10", "y=5", "z=1"};
+            zalindo::SaveTable(table, options);
+        });
+        ASSERT_EQ(holder.Hear(), "holding");
+        zalindo::SaveOptions briefWait;
+        briefWait.lockWait = std::chrono::milliseconds{20};
+        EXPECT_THROW(zalindo::RecordScore(tables, 1, 7, "Prvi", briefWait), zalindo::AppError);
+        holder.Tell("go");
+        EXPECT_TRUE(holder.Finish());
+    }
+    // Then another copy saves its own result.
+    const ChildResult other = RunInChild([this] {
+        HighScoreTables theirs;
+        zalindo::LoadTables(theirs, dir_, [](const std::string&) {});
+        return std::string(zalindo::RecordScore(theirs, 1, 8, "Drugi") ? "entered" : "not");
+    });
+    ASSERT_EQ(other.report, "entered");
+    // At this copy's next game the earlier result goes into that list and is saved, even
+    // though the new one no longer qualifies.
+    EXPECT_FALSE(zalindo::RecordScore(tables, 1, 6, "Prvi"));
+    EXPECT_EQ(zalindo::ParseTable(ReadBytes(File(1))), (ScoreList{"x=10", "Drugi=8", "Prvi=7"}));
+    EXPECT_EQ(tables[0].entries, (ScoreList{"x=10", "Drugi=8", "Prvi=7"}));
+    EXPECT_TRUE(tables[0].pending.empty());
+}
+
+} // namespace
