@@ -5,9 +5,9 @@ set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev libsodium-dev
           fonts-liberation2)
-test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-utils dbus
+test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-utils dbus-daemon
            imagemagick libjpeg-turbo-progs clang-format python3 desktop-file-utils
-           openbox xfwm4 kwin-x11 mutter weston xwayland)
+           dbus-session-bus-common openbox xfwm4 kwin-x11 mutter weston xwayland)
 
 pkgs=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")
