@@ -56,7 +56,8 @@ game_pid=$!
 
 wid=""
 for _ in $(seq 300); do
-    wid=$(DISPLAY=$xwayland xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1)
+    wid=$(DISPLAY=$xwayland xdotool search --onlyvisible --pid "$game_pid" --name '^Form1$' \
+        2>/dev/null | head -n1)
     [ -n "$wid" ] && break
     sleep 0.05
 done
@@ -69,18 +70,19 @@ check "the launcher chose X for the game" $?
 # A click on the game's arena gives it Weston's keyboard focus, then keys go to it. Weston's
 # output on the outer display shows what a player sees: once a game runs, the ball crosses the
 # arena. (Weston does not cut the window's see-through parts out: they show black.)
-read -r cx cy < <(DISPLAY=$xwayland xdotool getwindowgeometry --shell "$wid" |
-    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x + 350, y + 300}')
-# Weston maps the window a moment after XWayland reports it: click until the game has the focus.
+# Weston maps and places the window a moment after XWayland reports it: click until the game
+# has the focus.
 focused=""
-for _ in $(seq 20); do
+for _ in $(seq 40); do
+    read -r cx cy < <(DISPLAY=$xwayland xdotool getwindowgeometry --shell "$wid" |
+        awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x + 350, y + 300}')
     DISPLAY=$outer xdotool mousemove "$cx" "$cy" click 1
     sleep 0.3
     focused=$(DISPLAY=$xwayland xdotool getwindowfocus 2>/dev/null)
     [ "$focused" = "$wid" ] && break
 done
 [ "$focused" = "$wid" ]
-check "a click gives the game the keyboard focus" $?
+check "a click at $cx,$cy gives the game the keyboard focus (focus: ${focused:-none}, game: $wid)" $?
 # Weston takes the first key after the focus change to learn the keyboard's modifier state, so a
 # lone Shift goes first.
 DISPLAY=$outer xdotool key shift
