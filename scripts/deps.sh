@@ -7,7 +7,8 @@ run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turb
           fonts-liberation2)
 test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-utils
            imagemagick libjpeg-turbo-progs clang-format python3 desktop-file-utils dpkg-dev lintian
-           appstream)
+           appstream dbus-daemon dbus-session-bus-common openbox xfwm4 kwin-x11 mutter weston
+           xwayland)
 
 pkgs=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")

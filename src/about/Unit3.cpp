@@ -1,14 +1,14 @@
 #include "about/Unit3.h"
 
+#include "platform/WindowMover.h"
+
 #include <QEvent>
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
-#include <QScreen>
 
 #include <utility>
 
@@ -107,17 +107,8 @@ void TForm3::setVisible(bool visible) {
 }
 
 void TForm3::CentreOnScreen() {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    // Centre the whole window, caption and border included, as far as the window system has told
-    // us their size: creating the native window first lets it do so where it can.
-    create();
-    QRect place(QPoint(0, 0), frameGeometry().size());
-    place.moveCenter(screen->availableGeometry().center());
-    move(place.topLeft());
+    // The same place as the game's other windows: the centre of the whole screen.
+    zalindo::CentreOnScreen(*this);
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,6 @@
 #include "game/GameWindows.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/WindowMover.h"
 
 namespace zalindo {
 
@@ -21,8 +20,7 @@ GameWindows CreateGameWindows(SettingsLocations passwordSettings) {
 }
 
 void ShowMainWindow(TForm1& form1) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        form1.move(screen->availableGeometry().center() - form1.rect().center());
+    CentreOnScreen(form1);
     form1.show();
     form1.raise();
     form1.activateWindow();

@@ -77,9 +77,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     // The background is painted in the key colour by paintEvent(), not through the palette,
     // which the buttons and boxes would inherit.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The window itself can hold the focus (after the options are hidden, or while a game runs
-    // with the name edit disabled), but Tab never stops on it.
-    setFocusPolicy(Qt::ClickFocus);
+    // The window itself holds the focus after the options are hidden, or while a game runs with
+    // the name edit disabled (given to it from code), but neither Tab nor a click moves it there:
+    // a click on a shape, a label or the panel leaves the focus where it is.
+    setFocusPolicy(Qt::NoFocus);
 
     m_mask = std::make_unique<zalindo::ColourKeyMask>(this);
     m_mover = new zalindo::WindowMover(this);
@@ -486,17 +487,17 @@ void TForm1::MenjajTezinu(Shape* square) {
 // ---------------------------------------------------------------------------------------------
 // Moving the window, commands
 
-void TForm1::startWindowMove() {
-    m_mover->start(QCursor::pos());
+void TForm1::startWindowMove(const Shape* pressed) {
+    m_mover->start(pressed->lastPressGlobalPos(), pressed->lastPressedButton());
 }
 
 void TForm1::Shape3MouseDown() {
-    startWindowMove();
+    startWindowMove(Shape3);
 }
 
 void TForm1::shArenaMouseDown() {
     if (Game.Stopped)
-        startWindowMove();
+        startWindowMove(shArena);
 }
 
 void TForm1::BitBtn5Click() {
@@ -563,6 +564,9 @@ std::array<QWidget*, 28> TForm1::panelControls() const {
 void TForm1::BitBtn7Click() {
     for (QWidget* w : panelControls())
         w->setVisible(false);
+    // No control is left to hold the focus: the window takes it, and keys reach the menu.
+    if (QWidget* focused = focusWidget(); focused == nullptr || !focused->isVisible())
+        setFocus(Qt::OtherFocusReason);
     Miniprikaz->setChecked(false);
     refreshMask(Shape3->geometry());
 }

@@ -139,7 +139,8 @@ private:
     void buildLayout();
     void buildMenu();
     void connectHandlers();
-    void startWindowMove();
+    /// Moves the window for the latest press on `pressed`, with the button that went down.
+    void startWindowMove(const zalindo::Shape* pressed);
     void popupMenuAt(const QPoint& globalPos);
     void setDisplay(QLabel* label, const QString& text);
     void setOptionsEnabled(bool enabled);

@@ -3,18 +3,17 @@
 #include "highscore/Codepage.h"
 #include "highscore/DeletePassword.h"
 #include "platform/ErrorBox.h"
+#include "platform/WindowMover.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyleFactory>
 #include <QTabWidget>
 
@@ -351,11 +350,7 @@ void TForm2::setVisible(bool visible) {
     // Centred on the screen the first time; afterwards the window comes back where it was left.
     if (visible && !placed_) {
         placed_ = true;
-        const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (screen)
-            move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+        zalindo::CentreOnScreen(*this);
     }
     QDialog::setVisible(visible);
 }

@@ -58,12 +58,16 @@ void Shape::paintEvent(QPaintEvent* event) {
 
 void Shape::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    m_lastButton = event->button();
+    m_lastPress = event->globalPosition().toPoint();
     Q_EMIT mousePressed(event->button());
 }
 
 void Shape::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click arrives as this event instead of a press.
     event->accept();
+    m_lastButton = event->button();
+    m_lastPress = event->globalPosition().toPoint();
     Q_EMIT mousePressed(event->button());
 }
 

@@ -26,6 +26,11 @@ public:
     /// The value the layout gives a shape to tell it apart (the difficulty squares carry 1..3).
     int tag = 0;
 
+    /// The button of the latest press on the shape (Qt::NoButton before the first), and where on
+    /// the screen it went down.
+    Qt::MouseButton lastPressedButton() const { return m_lastButton; }
+    QPoint lastPressGlobalPos() const { return m_lastPress; }
+
 Q_SIGNALS:
     /// Any button going down anywhere in the shape's rectangle, once per press: a double click
     /// gives two.
@@ -41,6 +46,8 @@ private:
     QColor m_pen{Qt::black};
     QColor m_brush{Qt::white};
     int m_penWidth = 1;
+    Qt::MouseButton m_lastButton = Qt::NoButton;
+    QPoint m_lastPress;
 };
 
 } // namespace zalindo

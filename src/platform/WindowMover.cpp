@@ -1,7 +1,9 @@
 #include "platform/WindowMover.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,19 +11,30 @@ namespace zalindo {
 
 WindowMover::WindowMover(QWidget* window) : QObject(window), m_window(window) {}
 
-bool WindowMover::start(const QPoint& globalPress) {
+bool WindowMover::start(const QPoint& globalPress, Qt::MouseButton button) {
+    if (m_following) {
+        // Another button going down during a move changes nothing: the move ends with the
+        // release of the button that started it.
+        if (QGuiApplication::mouseButtons() & m_button)
+            return false;
+        stopFollowing(); // its release went elsewhere
+    }
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    if (QWindow* handle = m_window->windowHandle(); handle && handle->startSystemMove())
-        return true;
-
-    // No move loop from the window system: follow the pointer ourselves. The press went to a
-    // child widget, which keeps receiving the moves until release, so watch the whole application.
-    m_offset = globalPress - m_window->frameGeometry().topLeft();
-    if (!m_following) {
-        m_following = true;
-        qApp->installEventFilter(this);
+    // A window manager's move ends on a left-button event only: moved with another button held,
+    // the window would stay glued to the pointer after that button's release, or the release
+    // would never reach the game.
+    if (button == Qt::LeftButton) {
+        if (QWindow* handle = m_window->windowHandle(); handle && handle->startSystemMove())
+            return true;
     }
+
+    // Follow the pointer ourselves. The press went to a child widget, which keeps receiving the
+    // moves until release, so watch the whole application.
+    m_offset = globalPress - m_window->frameGeometry().topLeft();
+    m_button = button == Qt::NoButton ? Qt::LeftButton : button;
+    m_following = true;
+    qApp->installEventFilter(this);
     return false;
 }
 
@@ -31,7 +44,8 @@ bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!(mouse->buttons() & Qt::MouseButtonMask)) {
+        if (!(mouse->buttons() & m_button)) {
+            // The release went elsewhere (another application took the pointer).
             stopFollowing();
             break;
         }
@@ -39,7 +53,9 @@ bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+        // Only the button that started the move ends it; the release itself goes on to the
+        // control (a right release opens the menu there).
+        if (static_cast<QMouseEvent*>(event)->button() == m_button)
             stopFollowing();
         break;
     case QEvent::ApplicationDeactivate:
@@ -53,7 +69,23 @@ bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
 
 void WindowMover::stopFollowing() {
     m_following = false;
+    m_button = Qt::NoButton;
     qApp->removeEventFilter(this);
+}
+
+void CentreOnScreen(QWidget& window) {
+    const QWidget* parent = window.parentWidget();
+    const QScreen* screen = parent ? parent->screen() : window.screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    // The client area goes to the centre: a frame's size is known only once a window manager has
+    // put one around the shown window. (Some managers then put the frame's corner where the client
+    // area was asked to go, which leaves a framed window a title bar lower.)
+    QRect place(QPoint(0, 0), window.size());
+    place.moveCenter(screen->geometry().center());
+    window.setGeometry(place);
 }
 
 } // namespace zalindo

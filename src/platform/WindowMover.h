@@ -2,24 +2,27 @@
 
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 
 class QWidget;
 
 namespace zalindo {
 
-/// Moves a borderless window with the mouse, as if its title bar were dragged. The window
-/// system's own move is used where it offers one; without a window manager (or where it refuses)
-/// the window follows the pointer until the button is released. Either way the event loop keeps
-/// running, so the game's timers go on during the move.
+/// Moves a borderless window with the mouse, as if its title bar were dragged, while the event
+/// loop keeps running (so the game's timers go on during the move).
+///
+/// For the left button the window system's own move is used where it offers one. Window managers
+/// end that move on a left-button event only, so for the right and middle buttons (and wherever
+/// there is no window manager, or it refuses) the window follows the pointer itself until that
+/// button is released; the release then goes on to the control as usual, so a right release
+/// still opens the context menu where it happens.
 class WindowMover : public QObject {
     Q_OBJECT
 public:
     explicit WindowMover(QWidget* window);
 
-    /// Starts a move for a press at `globalPress` (screen coordinates). Releases any mouse
-    /// capture first. Returns true when the window system took over the move.
-    bool start(const QPoint& globalPress);
+    /// Starts a move for a press of `button` at `globalPress` (screen coordinates). Releases any
+    /// mouse capture first. Returns true when the window system took over the move.
+    bool start(const QPoint& globalPress, Qt::MouseButton button);
 
     /// Whether the fallback (following the pointer) is in progress.
     bool following() const { return m_following; }
@@ -31,9 +34,14 @@ private:
     void stopFollowing();
 
     QWidget* m_window;
-    QPointer<QWidget> m_grabber;
     QPoint m_offset;
+    Qt::MouseButton m_button = Qt::NoButton;
     bool m_following = false;
 };
+
+/// Places a top-level window's client area at the centre of the screen it is on (the whole screen,
+/// not the part a desktop panel leaves free). Every window of the game is centred this way when
+/// first shown.
+void CentreOnScreen(QWidget& window);
 
 } // namespace zalindo

@@ -2,19 +2,26 @@
 # The game from the unpacked package, started the way the menu starts it (through the launcher,
 # as a Wayland session with XWayland would), on Xvfb in a fresh home: its window appears and is
 # drawn, it runs in the new data folder with the cursor copied there, and on X; a screenshot is
-# kept for a look.
-# Usage: window_test.sh <folder with the .deb> <source folder> <screenshot.png>
+# kept for a look. With a window manager named (see start_wm in scripts/xvfb.sh), under that
+# manager; a desktop of known colour lies behind the game either way.
+# Usage: window_test.sh <folder with the .deb> <source folder> <screenshot.png> <click_target>
+#        [none|openbox|xfwm4|kwin|mutter]
 source "$(dirname "$0")/../../scripts/xvfb.sh"
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
 src=$2
 shot=$3
+target=$4
+wm=${5:-none}
+behind="32,96,160" # the click target's colour
 im=convert-im6.q16
 command -v "$im" >/dev/null || im=convert
 work=$(mktemp -d)
 fail=0
 cleanup() {
-    kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null
+    kill "${game_pid:-}" "${target_pid:-}" 2>/dev/null
+    stop_wm
+    kill "${xvfb_pid:-}" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -27,6 +34,15 @@ dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 
 start_xvfb "$work" "$work/xvfb.log"
 display=$xvfb_display
+export DISPLAY=$display
+echo "window manager: $wm"
+start_wm "$wm" "$work" "$work/wm.log" || { echo "FAIL: $wm did not start"; exit 1; }
+QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$target" 0 0 1024 768 >"$work/target.log" 2>&1 &
+target_pid=$!
+for _ in $(seq 200); do
+    xdotool search --onlyvisible --name '^click-target$' >/dev/null 2>&1 && break
+    sleep 0.05
+done
 
 # A player's session: nothing of the test environment (offscreen platform, sanitizer options).
 home=$work/home
@@ -37,14 +53,14 @@ game_pid=$!
 
 wid=""
 for _ in $(seq 200); do
-    wid=$(DISPLAY=$display xdotool search --name '^Form1$' 2>/dev/null | head -n1)
+    wid=$(DISPLAY=$display xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1)
     [ -n "$wid" ] && break
     sleep 0.05
 done
 [ -n "$wid" ]
 check "the installed game's window appears" $?
 [ -n "$wid" ] || { cat "$work/game.log"; exit 1; }
-sleep 0.5
+sleep 1
 
 # The launcher execs the game, so its process is the game.
 data=$home/.local/share/zalindo
@@ -69,8 +85,8 @@ for spot in "green square|420|596|0,255,0" "orange square|460|596|255,128,0" \
     [ "$(rgb "$x" "$y")" = "$expected" ]
     check "the screen shows the $name ($expected) at $x,$y" $?
 done
-[ "$(rgb 350 522)" != "$(rgb 350 600)" ] && [ "$(rgb 350 522)" = "$(rgb -5 522)" ]
-check "the strip above the panel shows the desktop behind" $?
+[ "$(rgb 350 522)" = "$behind" ] && [ "$(rgb 350 300)" = "255,255,255" ]
+check "the strip above the panel shows the desktop behind, the arena is drawn" $?
 
 mkdir -p "$(dirname "$shot")"
 "$im" "$work/shot.png" -crop $((WIDTH + 40))x$((HEIGHT + 40))+$((X - 20))+$((Y - 20)) +repage \

@@ -1,31 +1,92 @@
-// A plain window that fills the screen and reports every press on it, to stand behind the game
-// in real-window tests: a press that reaches it went through the game's see-through area.
+// Stands in for the desktop behind the game in real-window tests:
+//  - a desktop window of one known colour (BehindColour below) that reports every press on it, so
+//    that a press reaching it went through the game's see-through area, and a screenshot showing
+//    its colour through the game shows what is behind;
+//  - it reports the clipboard's text whenever another program (the game) sets it, so a test can
+//    read what the game's name edit holds by copying it;
+//  - with --dock W, also a desktop panel W pixels wide along the left edge of the screen (a dock
+//    window; the test reserves its strip with _NET_WM_STRUT so the work area is smaller than the
+//    screen).
+// Usage: click_target X Y WIDTH HEIGHT [--dock W]
 
-#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QWidget>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QScreen>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
-class ClickTarget : public QWidget {
+
+const QColor BehindColour{32, 96, 160};
+const QColor DockColour{60, 60, 60};
+
+// Window types the xcb platform reads from the "_q_xcb_wm_window_type" property when it creates
+// the window: a desktop stays below every other window (a click on it raises nothing over the
+// game), a dock stays above and may reserve a strip of the screen.
+constexpr int DesktopType = 0x2;
+constexpr int DockType = 0x4;
+
+class Plain : public QRasterWindow {
+public:
+    Plain(const QColor& colour, int type, const QString& title, bool reportPresses)
+        : m_colour(colour), m_reportPresses(reportPresses) {
+        setProperty("_q_xcb_wm_window_type", type);
+        setFlags(Qt::FramelessWindowHint);
+        setTitle(title);
+    }
+
 protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(QRect(QPoint(), size()), m_colour);
+    }
     void mousePressEvent(QMouseEvent* event) override {
+        if (!m_reportPresses)
+            return;
         const QPoint p = event->globalPosition().toPoint();
         std::printf("press %d %d\n", p.x(), p.y());
         std::fflush(stdout);
     }
+
+private:
+    QColor m_colour;
+    bool m_reportPresses;
 };
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    ClickTarget target;
-    target.setWindowFlags(Qt::FramelessWindowHint);
-    target.setGeometry(0, 0, 1024, 768);
-    target.setWindowTitle(QStringLiteral("click-target"));
+    QGuiApplication app(argc, argv);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() < 5) {
+        std::fprintf(stderr, "usage: click_target X Y WIDTH HEIGHT [--dock W]\n");
+        return 2;
+    }
+    Plain target(BehindColour, DesktopType, QStringLiteral("click-target"), true);
+    target.setGeometry(args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt());
     target.show();
+
+    std::unique_ptr<Plain> dock;
+    if (args.size() >= 7 && args[5] == QLatin1String("--dock")) {
+        dock = std::make_unique<Plain>(DockColour, DockType, QStringLiteral("click-target-dock"),
+                                       false);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        dock->setGeometry(screen.x(), screen.y(), args[6].toInt(), screen.height());
+        dock->show();
+    }
+
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &app,
+                     [](QClipboard::Mode mode) {
+                         if (mode != QClipboard::Clipboard)
+                             return;
+                         std::printf("clipboard [%s]\n",
+                                     QGuiApplication::clipboard()->text().toUtf8().constData());
+                         std::fflush(stdout);
+                     });
     std::printf("ready\n");
     std::fflush(stdout);
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }

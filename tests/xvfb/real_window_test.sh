@@ -1,87 +1,212 @@
 #!/usr/bin/env bash
-# The game in a real X window (Xvfb, no window manager), driven with xdotool:
-#  - a press on the see-through strip between arena and panel reaches the window behind;
-#  - a drag on the panel moves the window;
+# The game in a real X window (Xvfb), driven with xdotool, under a window manager of its own
+# (or none): a desktop of one known colour behind it and a desktop panel on the left that makes
+# the work area smaller than the screen. Checks:
+#  - the window comes up centred on the screen (not on the work area);
+#  - the strip between arena and panel shows the window behind and passes presses to it, while
+#    the game's own pixels are drawn;
+#  - typing in the name edit, a click on a difficulty square, typing on: every letter is kept;
+#  - a right click on the panel and on the idle arena opens the menu and leaves the window where
+#    it was; right and middle drags move it (the right one then opens the menu), as does a left
+#    drag;
+#  - the high-score and about windows come up centred on the screen and come back where left;
 #  - Ctrl+Q ends the program with exit code 0.
-source "$(dirname "$0")/../../scripts/xvfb.sh"
+# Usage: real_window_test.sh GAME CLICK_TARGET none|openbox|xfwm4|kwin|mutter
+here=$(dirname "$0")
+source "$here/../../scripts/xvfb.sh"
+source "$here/lib.sh"
 set -uo pipefail
 game=$1
 target=$2
+wm=$3
 work=$(mktemp -d)
-fail=0
 cleanup() {
-    kill "${game_pid:-}" "${target_pid:-}" "${xvfb_pid:-}" 2>/dev/null
+    kill "${game_pid:-}" "${target_pid:-}" 2>/dev/null
+    stop_wm
+    kill "${xvfb_pid:-}" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
-check() { # description, condition result
-    if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
-}
+echo "window manager: $wm"
 
 start_xvfb "$work" "$work/xvfb.log"
 export DISPLAY=$xvfb_display
+start_wm "$wm" "$work" "$work/wm.log" || { echo "FAIL: $wm did not start"; cat "$work/wm.log"; exit 1; }
 export QT_QPA_PLATFORM=xcb
 # Leak checks belong to the unit tests; the X libraries keep their caches until exit.
 export ASAN_OPTIONS=detect_leaks=0
+screen_w=1024 screen_h=768 dock_w=100
 
-wait_for_window() { # name
-    for _ in $(seq 200); do
-        wid=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
-        [ -n "$wid" ] && { echo "$wid"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
-window_pos() { # wid -> "x y"
-    xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'
-}
-
-"$target" >"$work/target.log" 2>&1 &
+# The desktop: a window of the known colour over all but the panel's strip, and the panel.
+"$target" "$dock_w" 0 $((screen_w - dock_w)) "$screen_h" --dock "$dock_w" >"$work/target.log" 2>&1 &
 target_pid=$!
 wait_for_window click-target >/dev/null || { echo "FAIL: click target did not start"; exit 1; }
+dock=$(wait_for_window click-target-dock) || { echo "FAIL: the panel did not start"; exit 1; }
+if [ "$wm" != none ]; then
+    xprop -id "$dock" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "$dock_w,0,0,0"
+    xprop -id "$dock" -f _NET_WM_STRUT_PARTIAL 32c \
+        -set _NET_WM_STRUT_PARTIAL "$dock_w,0,0,0,0,$((screen_h - 1)),0,0,0,0,0,0"
+    for _ in $(seq 100); do
+        xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= $dock_w, " && break
+        sleep 0.05
+    done
+    xprop -root _NET_WORKAREA | grep -q "= $dock_w, "
+    check "the desktop panel leaves a work area smaller than the screen" $?
+fi
 
 cd "$work"
 "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
 wid=$(wait_for_window Form1) || { echo "FAIL: the game's window did not appear"; cat "$work/game.log"; exit 1; }
-sleep 0.5
+sleep 1
 read -r gx gy < <(window_pos "$wid")
 echo "game window at $gx,$gy"
 
-# 1. The strip (y 510..534) is see-through: the press lands on the window behind.
+# --- Centred on the screen, not on the work area.
+[ "$gx" -eq $(((screen_w - 700) / 2)) ] && [ "$gy" -eq $(((screen_h - 675) / 2)) ]
+check "the main window is centred on the screen" $?
+
+# --- The see-through strip shows the window behind; the game's own pixels are drawn.
+shot "$work/s1"
+# (Away from the strip's edges: a compositor may draw a window's shadow there.)
+for spot in "350 522" "10 522" "690 522"; do
+    read -r x y <<<"$spot"
+    seen=$(pixel "$work/s1" $((gx + x)) $((gy + y)))
+    [ "$seen" = "$behind_rgb" ]
+    check "the strip at $x,$y shows the window behind ($seen)" $?
+done
+[ "$(pixel "$work/s1" $((gx + 420)) $((gy + 596)))" = "0,255,0" ] &&
+    [ "$(pixel "$work/s1" $((gx + 350)) $((gy + 300)))" = "255,255,255" ]
+check "the easy square and the arena are drawn" $?
+
 xdotool mousemove $((gx + 350)) $((gy + 522)) click 1
 sleep 0.3
 grep -q "press $((gx + 350)) $((gy + 522))" "$work/target.log"
 check "a press on the see-through strip reaches the window behind" $?
 
-# ... while a press on the arena does not.
-before=$(grep -c press "$work/target.log")
-xdotool mousemove $((gx + 350)) $((gy + 300)) click 1
+# --- Typing, a click on the medium square, typing on: every letter lands in the name edit.
+xdotool mousemove $((gx + 500)) $((gy + 652)) click 1
 sleep 0.3
-after=$(grep -c press "$work/target.log")
-[ "$before" -eq "$after" ]
-check "a press on the arena stays with the game" $?
-
-# 2. A drag on the panel's background moves the window by the same amount.
-read -r gx gy < <(window_pos "$wid")
-xdotool mousemove $((gx + 200)) $((gy + 541)) mousedown 1
+[ "$wm" = none ] && xdotool windowfocus "$wid"
 sleep 0.2
-for step in 1 2 3 4 5; do
-    xdotool mousemove $((gx + 200 + step * 10)) $((gy + 541 + step * 6))
-    sleep 0.05
+xdotool key End
+xdotool type --delay 30 "Ana"
+xdotool mousemove $((gx + 460)) $((gy + 596)) click 1
+sleep 0.3
+xdotool type --delay 30 "Marko"
+xdotool key Home shift+End ctrl+c
+for _ in $(seq 40); do grep -q "^clipboard" "$work/target.log" && break; sleep 0.05; done
+grep -q "^clipboard \[NepoznatiAnaMarko\]" "$work/target.log"
+check "typing, a click on a difficulty square, typing on keeps every letter" $?
+grep "^clipboard" "$work/target.log" | tail -n1
+shot "$work/s2"
+[ "$(pixel "$work/s2" $((gx + 449)) $((gy + 596)))" = "0,0,0" ]
+check "the click selected the medium square" $?
+
+# --- A right click on the panel or the idle arena opens the menu; the window stays put.
+menu_opened() { # windows before the click -> whether the menu came up; closes it again
+    wait_visible_count "$game_pid" $(($1 + 1)) || return 1
+    xdotool key Escape
+    wait_visible_count "$game_pid" "$1"
+}
+for spot in "panel 200 541" "arena 350 300"; do
+    read -r name x y <<<"$spot"
+    read -r gx gy < <(window_pos "$wid")
+    n=$(visible_windows "$game_pid")
+    xdotool mousemove $((gx + x)) $((gy + y)) click 3
+    menu_opened "$n"
+    check "a right click on the $name opens the menu" $?
+    # Move about and click the desktop: the window must not follow.
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((gx + x + step * 20)) $((gy + y + step * 12))
+        sleep 0.05
+    done
+    xdotool mousemove $((gx - 30)) $((gy + 200)) click 1
+    sleep 0.4
+    [ "$(window_pos "$wid")" = "$gx $gy" ]
+    check "after a right click on the $name the window stays put" $?
 done
-xdotool mouseup 1
-sleep 0.3
-read -r nx ny < <(window_pos "$wid")
-echo "after the drag: $nx,$ny"
-[ "$nx" -eq $((gx + 50)) ] && [ "$ny" -eq $((gy + 30)) ]
-check "a drag on the panel moves the window" $?
 
-# 3. Ctrl+Q ends the program cleanly.
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-sleep 0.2
-xdotool key --window "$wid" ctrl+q
+# --- Drags on the panel move the window with every button; the right one opens the menu.
+# Down and back up, so that the window stays on the screen (some managers keep it there).
+for drag in "3 50 30" "2 -50 -30" "1 50 30"; do
+    read -r b dx dy <<<"$drag"
+    read -r gx gy < <(window_pos "$wid")
+    n=$(visible_windows "$game_pid")
+    drag "$b" $((gx + 200)) $((gy + 541)) "$dx" "$dy"
+    read -r nx ny < <(window_pos "$wid")
+    [ "$nx" -eq $((gx + dx)) ] && [ "$ny" -eq $((gy + dy)) ]
+    check "a drag with button $b on the panel moves the window by the drag ($gx,$gy -> $nx,$ny)" $?
+    if [ "$b" -eq 3 ]; then
+        menu_opened "$n"
+        check "the right button's release after the drag opens the menu" $?
+    fi
+    xdotool mousemove $((nx - 30)) $((ny + 200))
+    sleep 0.3
+    [ "$(window_pos "$wid")" = "$nx $ny" ]
+    check "after the drag with button $b the window stays put" $?
+done
+
+# --- The high-score and about windows come up centred on the screen, then where they were left.
+# The client area is centred; a window manager may put its frame's corner
+# where the client area was asked to go (the frame's size is not known before the first showing),
+# which leaves the window up to a title bar lower. The panel on the left moves the work area's
+# centre 50 pixels to the right of the screen's.
+centred() { # wid
+    local x y w h
+    read -r x y < <(window_pos "$1")
+    read -r w h < <(window_size "$1")
+    local cx=$((x + w / 2)) cy=$((y + h / 2))
+    echo "  client centre $cx,$cy"
+    [ $((cx - screen_w / 2)) -ge -8 ] && [ $((cx - screen_w / 2)) -le 8 ] &&
+        [ $((cy - screen_h / 2)) -ge -1 ] && [ $((cy - screen_h / 2)) -le 40 ]
+}
+focus_game() { # a click on the "Opcije" label: it neither moves the window nor takes the focus
+    read -r gx gy < <(window_pos "$wid")
+    xdotool mousemove $((gx + 555)) $((gy + 552)) click 1
+    sleep 0.3
+    [ "$wm" = none ] && xdotool windowfocus "$wid"
+    sleep 0.2
+}
+open_dialog() { # key title -> wid
+    focus_game
+    xdotool key "$1"
+    wait_for_window "$2"
+}
+close_dialog() { # wid title
+    if [ "$2" = HighScore ]; then
+        [ "$wm" = none ] && xdotool windowfocus "$1"
+        sleep 0.2
+        xdotool key Return
+    else
+        local x y
+        read -r x y < <(window_pos "$1")
+        xdotool mousemove $((x + 20)) $((y + 20)) click 1
+    fi
+    window_gone "$1"
+}
+for dialog in "ctrl+f HighScore" "ctrl+a O programu"; do
+    read -r key title <<<"$dialog"
+    d=$(open_dialog "$key" "$title") || { check "$title opens" 1; continue; }
+    sleep 0.5
+    centred "$d"
+    check "the $title window comes up centred on the screen" $?
+    xdotool windowmove "$d" 150 100
+    sleep 0.5
+    read -r px py < <(window_pos "$d")
+    close_dialog "$d" "$title"
+    check "the $title window closes" $?
+    d=$(open_dialog "$key" "$title") || { check "$title opens again" 1; continue; }
+    sleep 0.5
+    [ "$(window_pos "$d")" = "$px $py" ]
+    check "the $title window comes back where it was left ($px,$py)" $?
+    close_dialog "$d" "$title" >/dev/null
+done
+
+# --- Ctrl+Q ends the program cleanly.
+focus_game
+xdotool key ctrl+q
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$game_pid" 2>/dev/null; then
     check "Ctrl+Q ends the program" 1
@@ -91,5 +216,5 @@ else
 fi
 game_pid=
 
-[ "$fail" -eq 0 ] || { echo "--- game log"; cat "$work/game.log"; }
+[ "$fail" -eq 0 ] || { echo "--- game log"; cat "$work/game.log"; echo "--- wm log"; tail -n 20 "$work/wm.log" 2>/dev/null; }
 exit "$fail"

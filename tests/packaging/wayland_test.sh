@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The installed game on a Wayland desktop: a Weston compositor with XWayland, started by the test
+# with a runtime folder of its own, and the game started through the installed launcher with
+# WAYLAND_DISPLAY set, as a desktop's menu would start it. The game comes up through XWayland,
+# takes keys (Ctrl+S starts a game) and ends with exit code 0 on Ctrl+Q.
+#
+# Weston runs with its X11 back end in a window on the test's own Xvfb: its headless back end has
+# no seat, so nothing could type into the game. xdotool types on the Xvfb display into Weston's
+# window, and Weston passes the keys on to the focused XWayland window, as it would a keyboard's.
+# Usage: wayland_test.sh <folder with the .deb>
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+set -uo pipefail
+deb=$(ls "$1"/zalindo_*.deb | head -n1)
+im=convert-im6.q16
+command -v "$im" >/dev/null || im=convert
+work=$(mktemp -d)
+fail=0
+cleanup() {
+    kill "${game_pid:-}" "${weston_pid:-}" 2>/dev/null
+    sleep 0.3
+    kill "${xvfb_pid:-}" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+check() { # description, condition result
+    if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
+}
+root=$work/root
+dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
+
+start_xvfb "$work" "$work/xvfb.log"
+outer=$xvfb_display
+runtime=$work/runtime
+mkdir -m 700 "$runtime"
+socket=wayland-zalindo-$$
+env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" DISPLAY="$outer" \
+    weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --xwayland \
+    --socket="$socket" --log="$work/weston.log" >"$work/weston.out" 2>&1 &
+weston_pid=$!
+xwayland=""
+for _ in $(seq 200); do
+    xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" 2>/dev/null)
+    [ -n "$xwayland" ] && [ -S "$runtime/$socket" ] && break
+    sleep 0.05
+done
+[ -n "$xwayland" ]
+check "Weston comes up with XWayland (on $xwayland)" $?
+[ -n "$xwayland" ] || { cat "$work/weston.log"; exit 1; }
+
+home=$work/home
+mkdir -p "$home"
+env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
+    DISPLAY="$xwayland" LANG=C.UTF-8 "$root/usr/games/zalindo" >"$work/game.log" 2>&1 &
+game_pid=$!
+
+wid=""
+for _ in $(seq 300); do
+    wid=$(DISPLAY=$xwayland xdotool search --onlyvisible --pid "$game_pid" --name '^Form1$' \
+        2>/dev/null | head -n1)
+    [ -n "$wid" ] && break
+    sleep 0.05
+done
+[ -n "$wid" ]
+check "the game's window comes up through XWayland" $?
+[ -n "$wid" ] || { cat "$work/game.log"; exit 1; }
+tr '\0' '\n' <"/proc/$game_pid/environ" | grep -qx QT_QPA_PLATFORM=xcb
+check "the launcher chose X for the game" $?
+
+# A click on the game's arena gives it Weston's keyboard focus, then keys go to it. Weston's
+# output on the outer display shows what a player sees: once a game runs, the ball crosses the
+# arena. (Weston does not cut the window's see-through parts out: they show black.)
+# Weston maps and places the window a moment after XWayland reports it: click until the game
+# has the focus.
+focused=""
+for _ in $(seq 40); do
+    read -r cx cy < <(DISPLAY=$xwayland xdotool getwindowgeometry --shell "$wid" |
+        awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x + 350, y + 300}')
+    DISPLAY=$outer xdotool mousemove "$cx" "$cy" click 1
+    sleep 0.3
+    focused=$(DISPLAY=$xwayland xdotool getwindowfocus 2>/dev/null)
+    [ "$focused" = "$wid" ] && break
+done
+[ "$focused" = "$wid" ]
+check "a click at $cx,$cy gives the game the keyboard focus (focus: ${focused:-none}, game: $wid)" $?
+# Weston takes the first key after the focus change to learn the keyboard's modifier state, so a
+# lone Shift goes first.
+DISPLAY=$outer xdotool key shift
+sleep 0.3
+DISPLAY=$outer import -window root "$work/before.png"
+changed=0
+for attempt in 1 2; do
+    DISPLAY=$outer xdotool key ctrl+s
+    for _ in $(seq 10); do
+        sleep 0.3
+        DISPLAY=$outer import -window root "$work/after.png"
+        changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
+        changed=${changed%% *}
+        [ "$changed" -gt 2000 ] 2>/dev/null && break 2
+    done
+    echo "no change after Ctrl+S ($attempt)"
+done
+[ "$changed" -gt 2000 ] 2>/dev/null
+check "the game takes keys: Ctrl+S starts a game, the ball moves ($changed pixels changed)" $?
+
+DISPLAY=$outer xdotool key ctrl+q
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$game_pid" 2>/dev/null; then
+    check "Ctrl+Q ends the program" 1
+else
+    wait "$game_pid"
+    check "Ctrl+Q ends the program with exit code 0" $?
+fi
+game_pid=
+
+[ "$fail" -eq 0 ] || { echo "--- game log"; cat "$work/game.log"; echo "--- weston log"; tail -n 20 "$work/weston.log"; }
+exit "$fail"

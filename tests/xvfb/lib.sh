@@ -1,0 +1,84 @@
+# Shared by the real-window test scripts (sourced after scripts/xvfb.sh, with DISPLAY set).
+
+fail=0
+check() { # description, condition result
+    if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
+}
+
+im=convert-im6.q16
+command -v "$im" >/dev/null || im=convert
+
+# The colour the click target paints (tests/xvfb/ClickTarget.cpp): what shows through the game.
+behind_rgb="32,96,160"
+behind_hex="#2060A0"
+
+wait_for_window() { # name -> window id of the first visible window with exactly that name
+    local w
+    for _ in $(seq 300); do
+        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+window_gone() { # wid: waits until the window is no longer viewable
+    for _ in $(seq 100); do
+        xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable" || return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+window_pos() { # wid -> "x y" of the client area on the screen
+    xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'
+}
+
+window_size() { # wid -> "w h"
+    xdotool getwindowgeometry --shell "$1" | awk -F= '/^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w, h}'
+}
+
+visible_windows() { # pid -> number of viewable windows of that process (menus included)
+    xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
+}
+
+wait_visible_count() { # pid count: waits until the process shows that many windows
+    for _ in $(seq 100); do
+        [ "$(visible_windows "$1")" -eq "$2" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+newest_visible_window() { # pid -> the viewable window of the process listed last
+    xdotool search --onlyvisible --pid "$1" 2>/dev/null | tail -n1
+}
+
+# Screenshots: shot FILE takes the whole screen; pixel FILE X Y prints "r,g,b".
+shot() {
+    import -window root "$1.png" && "$im" "$1.png" -depth 8 "rgb:$1.rgb"
+    shot_width=$(xdpyinfo 2>/dev/null | awk '/dimensions:/{split($2, d, "x"); print d[1]; exit}')
+}
+pixel() {
+    od -An -tu1 -j $((($3 * shot_width + $2) * 3)) -N3 "$1.rgb" | awk '{print $1 "," $2 "," $3}'
+}
+# share FILE X Y W H COLOUR -> the share (0..1) of the rectangle's pixels that are exactly COLOUR.
+share() {
+    "$im" "$1.png" -crop "$4x$5+$2+$3" +repage -alpha off -fill black +opaque "$6" \
+        -fill white -opaque "$6" -format '%[fx:mean]' info:
+}
+is_one() { awk -v v="$1" 'BEGIN{exit !(v == 1)}'; }
+is_zero() { awk -v v="$1" 'BEGIN{exit !(v == 0)}'; }
+
+drag() { # button x y dx dy: press at x,y, move there by dx,dy in five steps, release
+    local b=$1 x=$2 y=$3 dx=$4 dy=$5
+    xdotool mousemove "$x" "$y" mousedown "$b"
+    sleep 0.2
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((x + dx * step / 5)) $((y + dy * step / 5))
+        sleep 0.05
+    done
+    sleep 0.1
+    xdotool mouseup "$b"
+    sleep 0.4
+}
