@@ -21,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb "$work" "$work/xvfb.log"
+start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=$xvfb_display
 export QT_QPA_PLATFORM=xcb
 cd "$work"

@@ -8,9 +8,20 @@ start_xvfb() {
     exec 3>"$work/display"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
     exec 3>&-
-    xvfb_display=:$(head -n1 "$work/display")
+    # Xvfb writes its display number once it listens; on a busy machine (a test run in parallel
+    # with sanitized builds) that can take seconds. Wait until the server answers a request.
+    xvfb_display=
+    for _ in $(seq 600); do
+        if [ -s "$work/display" ]; then
+            xvfb_display=:$(head -n1 "$work/display")
+            xdpyinfo -display "$xvfb_display" >/dev/null 2>&1 && return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "start_xvfb: the X server did not come up" >&2
+    return 1
 }
 
 # start_wm NAME WORKDIR [LOGFILE]: starts a window manager on $DISPLAY and waits until it manages

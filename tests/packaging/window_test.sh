@@ -32,7 +32,7 @@ check() { # description, condition result
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 
-start_xvfb "$work" "$work/xvfb.log"
+start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
 display=$xvfb_display
 export DISPLAY=$display
 echo "window manager: $wm"

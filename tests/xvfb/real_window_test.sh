@@ -30,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 echo "window manager: $wm"
 
-start_xvfb "$work" "$work/xvfb.log"
+start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=$xvfb_display
 start_wm "$wm" "$work" "$work/wm.log" || { echo "FAIL: $wm did not start"; cat "$work/wm.log"; exit 1; }
 export QT_QPA_PLATFORM=xcb

@@ -22,7 +22,7 @@ trap cleanup EXIT
 echo "scale factor: $scale"
 
 screen_w=1600 screen_h=1440
-start_xvfb "$work" "$work/xvfb.log" "${screen_w}x${screen_h}"
+start_xvfb "$work" "$work/xvfb.log" "${screen_w}x${screen_h}" || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0
 "$target" 0 0 "$screen_w" "$screen_h" >"$work/target.log" 2>&1 &
 target_pid=$!
