@@ -6,8 +6,8 @@
 #include "game/GameWindows.h"
 #include "platform/ColorBox.h"
 #include "platform/Shape.h"
+#include "support/GameFixture.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using benchsupport::PaintMeter;
@@ -15,8 +15,7 @@ using benchsupport::PaintMeter;
 class TickRepaintTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    zalindo::GameWindows m_windows;
+    testsupport::GameFixture m_game;
     TForm1* form = nullptr;
 
     static void pick(zalindo::ColorBox* box, const char* colour) {
@@ -28,18 +27,15 @@ class TickRepaintTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        m_windows = zalindo::CreateGameWindows(
-            {m_dir.filePath("none.conf"), {m_dir.filePath("none-shipped.conf")}});
-        form = m_windows.Form1.get();
+        QVERIFY(m_game.create());
+        form = m_game.form();
         zalindo::ShowMainWindow(*form);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCoreApplication::processEvents();
     }
 
     void cleanup() {
-        m_windows = zalindo::GameWindows();
+        m_game.destroy();
         form = nullptr;
     }
 

@@ -7,6 +7,7 @@
 #include "platform/ColorBox.h"
 #include "platform/Shape.h"
 #include "platform/WindowMover.h"
+#include "support/GameFixture.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -23,8 +23,7 @@
 class FocusAndMovingTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    zalindo::GameWindows m_windows;
+    testsupport::GameFixture m_game;
     TForm1* form = nullptr;
 
     QWidget* control(const QString& name) const {
@@ -48,11 +47,8 @@ class FocusAndMovingTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        m_windows = zalindo::CreateGameWindows(
-            {m_dir.filePath("no-user-settings.conf"), {m_dir.filePath("no-shipped.conf")}});
-        form = m_windows.Form1.get();
+        QVERIFY(m_game.create());
+        form = m_game.form();
         zalindo::ShowMainWindow(*form);
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
@@ -60,7 +56,7 @@ private Q_SLOTS:
     void cleanup() {
         if (form && form->PopupMenu->isVisible())
             form->PopupMenu->close();
-        m_windows = zalindo::GameWindows();
+        m_game.destroy();
         form = nullptr;
     }
 
@@ -196,8 +192,8 @@ private Q_SLOTS:
     void everyWindowIsCentredOnTheScreen() {
         const QRect screen = form->screen()->geometry();
         QCOMPARE(form->geometry().center(), screen.center());
-        for (QDialog* dialog : {static_cast<QDialog*>(m_windows.Form2.get()),
-                                static_cast<QDialog*>(m_windows.Form3.get())}) {
+        for (QDialog* dialog : {static_cast<QDialog*>(m_game.windows.Form2.get()),
+                                static_cast<QDialog*>(m_game.windows.Form3.get())}) {
             QTimer::singleShot(0, dialog, [dialog, screen] {
                 QCOMPARE(dialog->geometry().center(), screen.center());
                 // Moved by the player, the window comes back there.

@@ -4,6 +4,7 @@
 #include "game/GameWindows.h"
 #include "platform/ColorBox.h"
 #include "platform/Shape.h"
+#include "support/GameFixture.h"
 #include "support/ModalDriver.h"
 #include "support/ModalScript.h"
 
@@ -13,7 +14,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -51,8 +51,7 @@ PhaseView Expected(GamePhase phase) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    zalindo::GameWindows m_windows;
+    testsupport::GameFixture m_game;
     testsupport::ModalScript m_script;
     TForm1* form = nullptr;
 
@@ -84,17 +83,14 @@ class MainWindowTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        m_windows = zalindo::CreateGameWindows(
-            {m_dir.filePath("no-user-settings.conf"), {m_dir.filePath("no-shipped.conf")}});
-        form = m_windows.Form1.get();
+        QVERIFY(m_game.create());
+        form = m_game.form();
         zalindo::ShowMainWindow(*form);
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
 
     void cleanup() {
-        m_windows = zalindo::GameWindows();
+        m_game.destroy();
         form = nullptr;
     }
 

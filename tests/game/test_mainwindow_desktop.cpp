@@ -8,6 +8,7 @@
 #include "platform/ColourKeyMask.h"
 #include "platform/ErrorBox.h"
 #include "platform/Shape.h"
+#include "support/GameFixture.h"
 #include "support/ModalScript.h"
 
 #include <QAbstractItemView>
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -44,8 +44,7 @@ QImage Drawing(QWidget* window, const QRect& area) {
 class MainWindowDesktopTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    zalindo::GameWindows m_windows;
+    testsupport::GameFixture m_game;
     testsupport::ModalScript m_script;
     TForm1* form = nullptr;
 
@@ -85,17 +84,14 @@ class MainWindowDesktopTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        m_windows = zalindo::CreateGameWindows(
-            {m_dir.filePath("no-user-settings.conf"), {m_dir.filePath("no-shipped.conf")}});
-        form = m_windows.Form1.get();
+        QVERIFY(m_game.create());
+        form = m_game.form();
         zalindo::ShowMainWindow(*form);
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
 
     void cleanup() {
-        m_windows = zalindo::GameWindows();
+        m_game.destroy();
         form = nullptr;
     }
 
@@ -305,8 +301,8 @@ private Q_SLOTS:
     void anErrorBoxIsTitledWithTheProgramName() {
         cleanup();
         // A folder where a list file should be: it can't be read.
-        QFile::remove(m_dir.filePath("HighScoreLako.ini"));
-        QVERIFY(QDir(m_dir.path()).mkdir("HighScoreLako.ini"));
+        QFile::remove(m_game.dir.filePath("HighScoreLako.ini"));
+        QVERIFY(QDir(m_game.dir.path()).mkdir("HighScoreLako.ini"));
         m_script.boxes.clear();
         init();
         QVERIFY(!m_script.boxes.empty());
@@ -314,7 +310,7 @@ private Q_SLOTS:
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         QVERIFY(program.startsWith(QStringLiteral("test_")));
         QCOMPARE(m_script.boxes[0].title, program);
-        QVERIFY(QDir(m_dir.path()).rmdir("HighScoreLako.ini"));
+        QVERIFY(QDir(m_game.dir.path()).rmdir("HighScoreLako.ini"));
     }
 };
 
