@@ -9,12 +9,10 @@
 # window, and Weston passes the keys on to the focused XWayland window, as it would a keyboard's.
 # Usage: wayland_test.sh <folder with the .deb>
 source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/../xvfb/lib.sh"
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
-im=convert-im6.q16
-command -v "$im" >/dev/null || im=convert
 work=$(mktemp -d)
-fail=0
 cleanup() {
     kill "${game_pid:-}" "${weston_pid:-}" 2>/dev/null
     sleep 0.3
@@ -23,9 +21,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-check() { # description, condition result
-    if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
-}
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 
@@ -103,15 +98,7 @@ done
 [ "$changed" -gt 2000 ] 2>/dev/null
 check "the game takes keys: Ctrl+S starts a game, the ball moves ($changed pixels changed)" $?
 
-DISPLAY=$outer xdotool key ctrl+q
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$game_pid" 2>/dev/null; then
-    check "Ctrl+Q ends the program" 1
-else
-    wait "$game_pid"
-    check "Ctrl+Q ends the program with exit code 0" $?
-fi
-game_pid=
+DISPLAY=$outer ctrl_q_ends "$game_pid"
 
 [ "$fail" -eq 0 ] || { echo "--- game log"; cat "$work/game.log"; echo "--- weston log"; tail -n 20 "$work/weston.log"; }
 exit "$fail"

@@ -7,17 +7,15 @@
 # Usage: window_test.sh <folder with the .deb> <source folder> <screenshot.png> <click_target>
 #        [none|openbox|xfwm4|kwin|mutter]
 source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/../xvfb/lib.sh"
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
 src=$2
 shot=$3
 target=$4
 wm=${5:-none}
-behind="32,96,160" # the click target's colour
-im=convert-im6.q16
-command -v "$im" >/dev/null || im=convert
+behind=$behind_rgb # the click target's colour
 work=$(mktemp -d)
-fail=0
 cleanup() {
     kill "${game_pid:-}" "${target_pid:-}" 2>/dev/null
     stop_wm
@@ -26,9 +24,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-check() { # description, condition result
-    if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
-}
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 

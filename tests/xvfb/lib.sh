@@ -67,6 +67,21 @@ share() {
     "$im" "$1.png" -crop "$4x$5+$2+$3" +repage -alpha off -fill black +opaque "$6" \
         -fill white -opaque "$6" -format '%[fx:mean]' info:
 }
+# ctrl_q_ends PID: presses Ctrl+Q (in the focused window of $DISPLAY) and checks that the process
+# ends, with exit code 0. Clears game_pid, so that the caller's clean-up leaves it alone.
+ctrl_q_ends() {
+    local pid=$1
+    xdotool key ctrl+q
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$pid" 2>/dev/null; then
+        check "Ctrl+Q ends the program" 1
+    else
+        wait "$pid"
+        check "Ctrl+Q ends the program with exit code 0" $?
+    fi
+    game_pid=
+}
+
 is_one() { awk -v v="$1" 'BEGIN{exit !(v == 1)}'; }
 is_zero() { awk -v v="$1" 'BEGIN{exit !(v == 0)}'; }
 

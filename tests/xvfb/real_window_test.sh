@@ -206,15 +206,7 @@ done
 
 # --- Ctrl+Q ends the program cleanly.
 focus_game
-xdotool key ctrl+q
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$game_pid" 2>/dev/null; then
-    check "Ctrl+Q ends the program" 1
-else
-    wait "$game_pid"
-    check "Ctrl+Q ends the program with exit code 0" $?
-fi
-game_pid=
+ctrl_q_ends "$game_pid"
 
 [ "$fail" -eq 0 ] || { echo "--- game log"; cat "$work/game.log"; echo "--- wm log"; tail -n 20 "$work/wm.log" 2>/dev/null; }
 exit "$fail"

@@ -101,15 +101,7 @@ diff=$(compare -metric AE "$work/score0.png" "$work/score1.png" null: 2>&1)
 [ "${diff%% *}" != 0 ]
 check "a press on the ball scores (the score display changed: $diff pixels)" $?
 
-xdotool key ctrl+q
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$game_pid" 2>/dev/null; then
-    check "Ctrl+Q ends the program" 1
-else
-    wait "$game_pid"
-    check "Ctrl+Q ends the program with exit code 0" $?
-fi
-game_pid=
+ctrl_q_ends "$game_pid"
 
 [ "$fail" -eq 0 ] || { echo "--- game log"; cat "$work/game.log"; }
 exit "$fail"
