@@ -6,9 +6,11 @@
 start_xvfb() {
     local work=$1 log=${2:-/dev/null} size=${3:-1024x768}
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset >"$log" 2>&1 &
     xvfb_pid=$!
     exec 3>&-
+    # -noreset: an X server resets when its last client leaves, and a client that connects
+    # meanwhile is turned away (a window manager started right after the check below was).
     # Xvfb writes its display number once it listens; on a busy machine (a test run in parallel
     # with sanitized builds) that can take seconds. Wait until the server answers a request.
     xvfb_display=
