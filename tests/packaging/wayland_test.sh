@@ -65,10 +65,10 @@ check "the launcher chose X for the game" $?
 # A click on the game's arena gives it Weston's keyboard focus, then keys go to it. Weston's
 # output on the outer display shows what a player sees: once a game runs, the ball crosses the
 # arena. (Weston does not cut the window's see-through parts out: they show black.)
-# Weston maps and places the window a moment after XWayland reports it: click until the game
-# has the focus.
+# Weston maps and places the window a moment after XWayland reports it, and takes clicks only
+# once its shell runs (seconds on a busy machine): click until the game has the focus.
 focused=""
-for _ in $(seq 40); do
+for _ in $(seq 120); do
     read -r cx cy < <(DISPLAY=$xwayland xdotool getwindowgeometry --shell "$wid" |
         awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x + 350, y + 300}')
     DISPLAY=$outer xdotool mousemove "$cx" "$cy" click 1
