@@ -29,8 +29,12 @@ outer=$xvfb_display
 runtime=$work/runtime
 mkdir -m 700 "$runtime"
 socket=wayland-zalindo-$$
+# No panel: its launchers sit where a click that Weston takes before the pointer's move would
+# land, and each such click opened a terminal over the game.
+printf '[core]\nidle-time=0\n\n[shell]\npanel-position=none\nlocking=false\n' >"$work/weston.ini"
 env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" DISPLAY="$outer" \
-    weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --xwayland \
+    weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
+    --width=1024 --height=768 --xwayland \
     --socket="$socket" --log="$work/weston.log" >"$work/weston.out" 2>&1 &
 weston_pid=$!
 xwayland=""
@@ -42,6 +46,12 @@ done
 [ -n "$xwayland" ]
 check "Weston comes up with XWayland (on $xwayland)" $?
 [ -n "$xwayland" ] || { cat "$work/weston.log"; exit 1; }
+# Weston starts XWayland, and its window manager for X windows, at the first X client. Start them
+# before the game, so that the game's window is never mapped before Weston manages X windows.
+for _ in $(seq 400); do
+    DISPLAY=$xwayland xdpyinfo >/dev/null 2>&1 && grep -q "created wm" "$work/weston.log" && break
+    sleep 0.05
+done
 
 home=$work/home
 mkdir -p "$home"
@@ -71,7 +81,9 @@ focused=""
 for _ in $(seq 120); do
     read -r cx cy < <(DISPLAY=$xwayland xdotool getwindowgeometry --shell "$wid" |
         awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x + 350, y + 300}')
-    DISPLAY=$outer xdotool mousemove "$cx" "$cy" click 1
+    DISPLAY=$outer xdotool mousemove "$cx" "$cy"
+    sleep 0.1
+    DISPLAY=$outer xdotool click 1
     sleep 0.3
     focused=$(DISPLAY=$xwayland xdotool getwindowfocus 2>/dev/null)
     [ "$focused" = "$wid" ] && break
