@@ -65,10 +65,7 @@ void Shape::mousePressEvent(QMouseEvent* event) {
 
 void Shape::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click arrives as this event instead of a press.
-    event->accept();
-    m_lastButton = event->button();
-    m_lastPress = event->globalPosition().toPoint();
-    Q_EMIT mousePressed(event->button());
+    mousePressEvent(event);
 }
 
 } // namespace zalindo

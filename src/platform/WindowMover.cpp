@@ -12,7 +12,7 @@ namespace zalindo {
 WindowMover::WindowMover(QWidget* window) : QObject(window), m_window(window) {}
 
 bool WindowMover::start(const QPoint& globalPress, Qt::MouseButton button) {
-    if (m_following) {
+    if (following()) {
         // Another button going down during a move changes nothing: the move ends with the
         // release of the button that started it.
         if (QGuiApplication::mouseButtons() & m_button)
@@ -33,13 +33,12 @@ bool WindowMover::start(const QPoint& globalPress, Qt::MouseButton button) {
     // moves until release, so watch the whole application.
     m_offset = globalPress - m_window->frameGeometry().topLeft();
     m_button = button == Qt::NoButton ? Qt::LeftButton : button;
-    m_following = true;
     qApp->installEventFilter(this);
     return false;
 }
 
 bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_following)
+    if (!following())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseMove: {
@@ -68,7 +67,6 @@ bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowMover::stopFollowing() {
-    m_following = false;
     m_button = Qt::NoButton;
     qApp->removeEventFilter(this);
 }

@@ -25,7 +25,7 @@ public:
     bool start(const QPoint& globalPress, Qt::MouseButton button);
 
     /// Whether the fallback (following the pointer) is in progress.
-    bool following() const { return m_following; }
+    bool following() const { return m_button != Qt::NoButton; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,8 +35,8 @@ private:
 
     QWidget* m_window;
     QPoint m_offset;
+    /// The button that started the fallback move; none while the window is not following.
     Qt::MouseButton m_button = Qt::NoButton;
-    bool m_following = false;
 };
 
 /// Places a top-level window's client area at the centre of the screen it is on (the whole screen,
