@@ -12,18 +12,15 @@ std::mt19937& Generator() {
 }
 } // namespace
 
-const char* StartCaption(GamePhase phase) {
-    switch (phase) {
-    case GamePhase::Ready:
-        return "Pokreni";
-    case GamePhase::Running:
-        return "Zaustavi";
-    case GamePhase::Paused:
-        return "Nastavi";
-    case GamePhase::Over:
-        return "Nova igra";
+const char* DifficultyCaption(int difficulty) {
+    switch (difficulty) {
+    case 2:
+        return "Tezina igre: Srednje";
+    case 3:
+        return "Tezina igre: Tesko";
+    default:
+        return "Tezina igre: Lako";
     }
-    return "Pokreni";
 }
 
 int BallSize(int difficulty) {

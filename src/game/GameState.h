@@ -13,6 +13,10 @@ inline constexpr int BallMinTop = 3;
 inline constexpr int BallRightLimitBase = 694;  // right limit of Left is 694 − W
 inline constexpr int BallBottomLimitBase = 507; // bottom limit of Top is 507 − W
 inline constexpr int GameLengthTicks = 29;
+inline constexpr int BallTickMs = 10;        // the ball's timer
+inline constexpr int CountdownTickMs = 1000; // the countdown's timer
+inline constexpr int TimeShownAtStart = 30;  // the time display before a game; 29 once it starts
+inline constexpr const char* DefaultPlayerName = "Nepoznati";
 inline constexpr int WindowWidth = 700;
 inline constexpr int WindowHeight = 675;
 
@@ -28,12 +32,8 @@ struct GameState {
     std::string PlayerName; ///< Windows-1250 bytes, as recorded in the high-score files
 };
 
-/// The four states a game can be in. They are not stored: each is derived from the flags and the
-/// start button's caption.
-enum class GamePhase { Ready, Running, Paused, Over };
-
-/// Captions of the start button and its menu item in each phase.
-const char* StartCaption(GamePhase phase);
+/// The difficulty's caption under the squares: "Tezina igre: Lako", "… Srednje", "… Tesko".
+const char* DifficultyCaption(int difficulty);
 
 /// Ball size in pixels for difficulty 1, 2 or 3 (45, 35, 25).
 int BallSize(int difficulty);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/GameControl.h"
 #include "game/GameState.h"
 #include "highscore/ScoreTable.h"
 
@@ -21,6 +22,7 @@ namespace zalindo {
 class AnimatedCursor;
 class ColorBox;
 class ColourKeyMask;
+class MenuRouting;
 class Shape;
 class WindowMover;
 } // namespace zalindo
@@ -31,6 +33,10 @@ class WindowMover;
 ///
 /// Construction builds the layout and runs the start-up sequence (`FormCreate`); the high-score
 /// and about windows are created afterwards and handed over with setDialogs().
+///
+/// The class is spread over three files: Unit1Layout.cpp builds the window (controls, menu,
+/// wiring), Unit1.cpp holds the handlers (start-up, the game's control, the ball, the commands
+/// and the options panel), and platform/MenuRouting routes the mouse and keys to the menu.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -96,7 +102,14 @@ public:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
 
-    /// The 28 controls of the options panel, in the order hiding and refreshing visit them.
+    /// The options panel's 28 controls: its six buttons, and the 22 others (frame, labels,
+    /// colour boxes, the two blue boxes, the difficulty squares and the name edit).
+    struct PanelControls {
+        std::array<QWidget*, 6> buttons;
+        std::array<QWidget*, 22> others;
+    };
+    PanelControls panel() const;
+    /// All 28, buttons first: the order hiding and refreshing visit them.
     std::array<QWidget*, 28> panelControls() const;
     /// The game's phase as the start command reads it from the flags and the button's caption.
     zalindo::GamePhase phase() const;
@@ -130,26 +143,28 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Building the window (Unit1Layout.cpp).
     void buildLayout();
     void buildMenu();
     void connectHandlers();
+
+    // Helpers of the handlers (Unit1.cpp).
+    /// The one place a game changes phase: the flags, both timers, both captions and the
+    /// options, as the transition says.
+    void switchPhase(const zalindo::Transition& transition);
+    void setOptionsEnabled(bool enabled);
     /// Moves the window for the latest press on `pressed`, with the button that went down.
     void startWindowMove(const zalindo::Shape* pressed);
-    void popupMenuAt(const QPoint& globalPos);
     void setDisplay(QLabel* label, const QString& text);
-    void setOptionsEnabled(bool enabled);
     void refreshMask(const QRect& area);
     bool ballAreaKeyed() const;
-    bool isMenuShortcut(const QKeyEvent* key) const;
 
     std::unique_ptr<zalindo::ColourKeyMask> m_mask;
     zalindo::WindowMover* m_mover = nullptr;
+    zalindo::MenuRouting* m_menuRouting = nullptr;
     std::unique_ptr<zalindo::AnimatedCursor> m_cursor;
     bool m_activatedOnce = false;
 };

@@ -1,0 +1,80 @@
+#include "game/GameControl.h"
+
+#include <array>
+#include <cstddef>
+
+namespace zalindo {
+
+namespace {
+
+// The state table, in the order of GamePhase.
+constexpr std::array<PhaseRow, 4> PhaseRows{{
+    // GameActive, Stopped, caption, timers
+    {false, true, "Pokreni", false},   // Ready
+    {true, false, "Zaustavi", true},   // Running
+    {true, true, "Nastavi", false},    // Paused
+    {false, true, "Nova igra", false}, // Over
+}};
+
+} // namespace
+
+const PhaseRow& RowOf(GamePhase phase) {
+    return PhaseRows[static_cast<std::size_t>(phase)];
+}
+
+const char* StartCaption(GamePhase phase) {
+    return RowOf(phase).caption;
+}
+
+GamePhase PhaseOf(const GameState& game, bool captionSaysOver) {
+    if (captionSaysOver)
+        return GamePhase::Over;
+    if (!game.Stopped)
+        return GamePhase::Running;
+    return game.GameActive ? GamePhase::Paused : GamePhase::Ready;
+}
+
+Transition NextTransition(GamePhase from, GameEvent event, std::int32_t ticksElapsed) {
+    using enum GamePhase;
+    switch (event) {
+    case GameEvent::StartCommand:
+        switch (from) {
+        case Ready:
+            return {GameStep::Start, Running, true, OptionsChange::Disable};
+        case Running:
+            return {GameStep::Pause, Paused, true, OptionsChange::Keep};
+        case Paused:
+            return {GameStep::Resume, Running, true, OptionsChange::Disable};
+        case Over:
+            return {GameStep::ClickRestart, Over, false, OptionsChange::Keep};
+        }
+        break;
+    case GameEvent::RestartCommand:
+        return {GameStep::Restart, Ready, true, OptionsChange::Enable};
+    case GameEvent::CountdownTick:
+        // The countdown counts whatever the phase: its timer only runs while the game does.
+        if (ticksElapsed == GameLengthTicks)
+            return {GameStep::End, Over, true, OptionsChange::Keep};
+        return {GameStep::CountDown, from, false, OptionsChange::Keep};
+    }
+    return {GameStep::CountDown, from, false, OptionsChange::Keep};
+}
+
+Transition CountdownTick(GamePhase from, GameState& game) {
+    ++game.TicksElapsed;
+    return NextTransition(from, GameEvent::CountdownTick, game.TicksElapsed);
+}
+
+void Enter(const Transition& transition, GameState& game) {
+    if (!transition.switchesPhase)
+        return;
+    const PhaseRow& row = RowOf(transition.to);
+    game.GameActive = row.gameActive;
+    game.Stopped = row.stopped;
+    if (transition.step == GameStep::Restart) {
+        game.TicksElapsed = 0;
+        game.Score = 0;
+    }
+}
+
+} // namespace zalindo
