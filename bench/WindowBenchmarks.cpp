@@ -7,7 +7,7 @@
 #include "common/PaintMeter.h"
 #include "game/GameWindows.h"
 #include "platform/ColorBox.h"
-#include "platform/ColourKeyMask.h"
+#include "platform/ColorKeyMask.h"
 #include "platform/Shape.h"
 
 #include <benchmark/benchmark.h>
@@ -56,8 +56,8 @@ public:
     /// Delivers what the last handler posted: above all the repaint request.
     static void settle() { QCoreApplication::sendPostedEvents(); }
 
-    void pick(zalindo::ColorBox* box, const char* colour) {
-        const int row = box->findText(QString::fromLatin1(colour));
+    void pick(zalindo::ColorBox* box, const char* color) {
+        const int row = box->findText(QString::fromLatin1(color));
         box->setCurrentIndex(row);
         Q_EMIT box->activated(row);
         settle();
@@ -89,12 +89,12 @@ template <typename Tick> void MeterTicks(benchmark::State& state, ShownGame& gam
     state.counters["window_px"] = game.form().width() * game.form().height();
 }
 
-void WidgetTick(benchmark::State& state, const char* arenaColour, const char* ballColour) {
+void WidgetTick(benchmark::State& state, const char* arenaColor, const char* ballColor) {
     ShownGame game;
-    if (arenaColour)
-        game.pick(game.form().cbPoz, arenaColour);
-    if (ballColour)
-        game.pick(game.form().cbUnutra, ballColour);
+    if (arenaColor)
+        game.pick(game.form().cbPoz, arenaColor);
+    if (ballColor)
+        game.pick(game.form().cbUnutra, ballColor);
     TForm1& form = game.form();
     MeterTicks(state, game, [&form] { form.Timer1Timer(); });
     for (auto _ : state) {
@@ -156,7 +156,7 @@ void FullGrabAndScan(benchmark::State& state) {
     TForm1& form = game.form();
     for (auto _ : state) {
         const QImage image = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        benchmark::DoNotOptimize(zalindo::ColourKeyMask::opaqueRegion(image, QPoint()));
+        benchmark::DoNotOptimize(zalindo::ColorKeyMask::opaqueRegion(image, QPoint()));
     }
 }
 

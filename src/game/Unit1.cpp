@@ -5,7 +5,7 @@
 #include "highscore/Unit2.h"
 #include "platform/AnimatedCursor.h"
 #include "platform/ColorBox.h"
-#include "platform/ColourKeyMask.h"
+#include "platform/ColorKeyMask.h"
 #include "platform/ErrorBox.h"
 #include "platform/Shape.h"
 #include "platform/WindowMover.h"

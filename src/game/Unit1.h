@@ -21,7 +21,7 @@ class TForm3;
 namespace zalindo {
 class AnimatedCursor;
 class ColorBox;
-class ColourKeyMask;
+class ColorKeyMask;
 class MenuRouting;
 class Shape;
 class WindowMover;
@@ -162,7 +162,7 @@ private:
     void refreshMask(const QRect& area);
     bool ballAreaKeyed() const;
 
-    std::unique_ptr<zalindo::ColourKeyMask> m_mask;
+    std::unique_ptr<zalindo::ColorKeyMask> m_mask;
     zalindo::WindowMover* m_mover = nullptr;
     zalindo::MenuRouting* m_menuRouting = nullptr;
     std::unique_ptr<zalindo::AnimatedCursor> m_cursor;

@@ -4,7 +4,7 @@
 #include "highscore/Unit2.h"
 #include "platform/AnimatedCursor.h"
 #include "platform/ColorBox.h"
-#include "platform/ColourKeyMask.h"
+#include "platform/ColorKeyMask.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 #include "platform/MenuRouting.h"
@@ -89,7 +89,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     // a click on a shape, a label or the panel leaves the focus where it is.
     setFocusPolicy(Qt::NoFocus);
 
-    m_mask = std::make_unique<zalindo::ColourKeyMask>(this);
+    m_mask = std::make_unique<zalindo::ColorKeyMask>(this);
     m_mover = new zalindo::WindowMover(this);
 
     buildLayout();

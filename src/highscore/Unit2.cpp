@@ -50,9 +50,9 @@ QFont GameFont(int pixels, bool bold) {
     return font;
 }
 
-void SetTextColour(QWidget* widget, const QColor& colour) {
+void SetTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, color);
     widget->setPalette(palette);
 }
 
@@ -178,7 +178,7 @@ TForm2::TForm2(zalindo::HighScoreTables& tables, const zalindo::DeletePassword& 
     Label28 =
         MakeLabel(this, QStringLiteral("Label28"), QStringLiteral("Lozinka za brisanje"), 16, 450);
     Label28->setFont(GameFont(HeaderFontPixels, true));
-    SetTextColour(Label28, Qt::white);
+    SetTextColor(Label28, Qt::white);
     Label28->adjustSize();
 
     edPass = new QLineEdit(QStringLiteral("password..."), this);
@@ -235,7 +235,7 @@ QWidget* TForm2::MakeTab(const TabLayout& layout, LabelColumn& names, LabelColum
                                    headerPositions[i].x(), headerPositions[i].y());
         header->setFont(GameFont(HeaderFontPixels, true));
         if (layout.blackHeaders[i])
-            SetTextColour(header, Qt::black);
+            SetTextColor(header, Qt::black);
         header->adjustSize();
     }
 
@@ -246,7 +246,7 @@ QWidget* TForm2::MakeTab(const TabLayout& layout, LabelColumn& names, LabelColum
                       QString::number(number), number == RowCount ? PositionTenLeft : PositionLeft,
                       FirstPositionTop + RowSpacing * row);
         position->setFont(GameFont(PositionFontPixels, true));
-        SetTextColour(position, Qt::black);
+        SetTextColor(position, Qt::black);
         position->adjustSize();
 
         const int top = FirstEntryTop + RowSpacing * row;

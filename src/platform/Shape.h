@@ -7,7 +7,7 @@ namespace zalindo {
 
 /// A filled rectangle or ellipse with an outline, like the shapes the game's layout is made of.
 /// Painted without antialiasing so that its colours stay exact: the window's colour key
-/// (see ColourKeyMask) depends on fuchsia being exactly fuchsia.
+/// (see ColorKeyMask) depends on fuchsia being exactly fuchsia.
 class Shape : public QWidget {
     Q_OBJECT
 public:

@@ -18,8 +18,8 @@ class TickRepaintTest : public QObject {
     testsupport::GameFixture m_game;
     TForm1* form = nullptr;
 
-    static void pick(zalindo::ColorBox* box, const char* colour) {
-        const int row = box->findText(QString::fromLatin1(colour));
+    static void pick(zalindo::ColorBox* box, const char* color) {
+        const int row = box->findText(QString::fromLatin1(color));
         QVERIFY(row > 0);
         box->setCurrentIndex(row);
         Q_EMIT box->activated(row);

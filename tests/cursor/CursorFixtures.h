@@ -87,7 +87,7 @@ inline ByteVec Frames(const std::vector<ByteVec>& icons) {
 // ---- Icon bitmaps -------------------------------------------------------------------------
 
 /// Colour-table entry i of the pattern pictures (0xRRGGBB), distinct for every index.
-inline std::uint32_t PaletteColour(int i) {
+inline std::uint32_t PaletteColor(int i) {
     return static_cast<std::uint32_t>(((i * 37 + 11) & 0xff) << 16 | ((i * 91 + 3) & 0xff) << 8 |
                                       ((255 - i * 13) & 0xff));
 }
@@ -130,10 +130,10 @@ inline ByteVec PatternDib(int width, int height, int bitCount, DibOptions option
     PutU32(out, options.colorsUsed);
     PutU32(out, 0);
     if (bitCount >= 1 && bitCount <= 8) {
-        const int colours =
+        const int colors =
             options.colorsUsed != 0 ? static_cast<int>(options.colorsUsed) : (1 << bitCount);
-        for (int i = 0; i < colours; ++i) {
-            PutU32(out, PaletteColour(i));
+        for (int i = 0; i < colors; ++i) {
+            PutU32(out, PaletteColor(i));
         }
     }
     const std::size_t stride = (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4;
@@ -180,7 +180,7 @@ inline std::uint32_t PatternExpected(int x, int y, int bitCount, bool zeroAlpha 
         return 0;
     }
     const std::uint32_t rgb =
-        bitCount <= 8 ? PaletteColour(PatternIndex(x, y, bitCount)) : PatternRgb(x, y);
+        bitCount <= 8 ? PaletteColor(PatternIndex(x, y, bitCount)) : PatternRgb(x, y);
     return 0xff000000u | rgb;
 }
 

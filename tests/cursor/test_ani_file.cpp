@@ -236,7 +236,7 @@ TEST(AniFile, FramesTogetherMayNotExceedThePixelBudget) {
 
 class CursorImageDepth : public testing::TestWithParam<int> {};
 
-TEST_P(CursorImageDepth, DecodesColoursAndMask) {
+TEST_P(CursorImageDepth, DecodesColorsAndMask) {
     const int bitCount = GetParam();
     // Widths that leave partial bytes and padded rows.
     for (const auto& [width, height] : {std::pair{7, 5}, std::pair{32, 3}, std::pair{13, 1}}) {
@@ -271,7 +271,7 @@ TEST(CursorImage, ThirtyTwoBitsWithoutAlphaFallBackToTheMask) {
     }
 }
 
-TEST(CursorImage, IndexBeyondAShortColourTableIsBlack) {
+TEST(CursorImage, IndexBeyondAShortColorTableIsBlack) {
     // Two colours declared, but the 8-bit pattern uses indices up to 255.
     const ByteVec file =
         IconFile({CursorEntry(PatternDib(8, 2, 8, {.colorsUsed = 2}), 8, 2, 0, 0)});
@@ -280,7 +280,7 @@ TEST(CursorImage, IndexBeyondAShortColourTableIsBlack) {
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 8; ++x) {
             const int index = PatternIndex(x, y, 8);
-            const std::uint32_t rgb = index < 2 ? PaletteColour(index) : 0;
+            const std::uint32_t rgb = index < 2 ? PaletteColor(index) : 0;
             const std::uint32_t expected = PatternMasked(x, y) ? 0 : (0xff000000u | rgb);
             EXPECT_EQ(image->pixels[static_cast<std::size_t>(y * 8 + x)], expected);
         }
@@ -423,9 +423,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenIcon{"BitFields", IconFile({Entry(PatternDib(4, 4, 32, {.compression = 3}))})},
         BrokenIcon{"SixteenBits", IconFile({Entry(PatternDib(4, 4, 16))})},
         BrokenIcon{"ZeroBits", IconFile({Entry(PatternDib(4, 4, 0))})},
-        BrokenIcon{"MoreColoursThanTheDepthAllows",
+        BrokenIcon{"MoreColorsThanTheDepthAllows",
                    IconFile({Entry(PatternDib(4, 4, 1, {.colorsUsed = 3}))})},
-        BrokenIcon{"ColourTablePastTheEnd",
+        BrokenIcon{"ColorTablePastTheEnd",
                    IconFile({Entry(Truncated(PatternDib(4, 4, 8), 4 * 4 + 4 * 4 + 100))})}),
     [](const testing::TestParamInfo<BrokenIcon>& info) { return std::string(info.param.name); });
 

@@ -449,14 +449,14 @@ private Q_SLOTS:
         Q_EMIT box->activated(row);
     }
 
-    void colourBoxesShowTheShapesColoursAtStartUp() {
+    void colorBoxesShowTheShapesColorsAtStartUp() {
         QCOMPARE(form->cbOkvirLoptice->currentText(), QStringLiteral("Red"));
         QCOMPARE(form->cbUnutra->currentText(), QStringLiteral("Black"));
         QCOMPARE(form->cbPoz->currentText(), QStringLiteral("White"));
         QCOMPARE(form->cbOkvirArene->currentText(), QStringLiteral("Black"));
     }
 
-    void aPickedColourRecoloursItsShape() {
+    void aPickedColorRecolorsItsShape() {
         pick(form->cbOkvirLoptice, "Lime");
         QCOMPARE(form->shLoptica->penColor(), QColor(0, 255, 0));
         pick(form->cbUnutra, "Navy");

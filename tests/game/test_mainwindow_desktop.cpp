@@ -5,7 +5,7 @@
 
 #include "game/GameWindows.h"
 #include "platform/ColorBox.h"
-#include "platform/ColourKeyMask.h"
+#include "platform/ColorKeyMask.h"
 #include "platform/ErrorBox.h"
 #include "platform/Shape.h"
 #include "support/GameFixture.h"
@@ -61,9 +61,9 @@ class MainWindowDesktopTest : public QObject {
     }
 
     // Whether the window is see-through over `area` exactly where it draws fuchsia now.
-    bool colourKeyHolds(const QRect& area) const {
+    bool colorKeyHolds(const QRect& area) const {
         const QRegion drawn =
-            zalindo::ColourKeyMask::opaqueRegion(Drawing(form, area), area.topLeft());
+            zalindo::ColorKeyMask::opaqueRegion(Drawing(form, area), area.topLeft());
         return (drawn ^ form->mask().intersected(area)).isEmpty();
     }
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
     // draws it in other colours.
     void aFuchsiaSwatchIsSeeThrough() {
         const QRect box = form->cbOkvirLoptice->geometry();
-        QTRY_VERIFY(colourKeyHolds(box));
+        QTRY_VERIFY(colorKeyHolds(box));
         const int before = fuchsiaPixels(box); // the corners, say, where the window shows
 
         const QPoint row = openList(form->cbOkvirLoptice, FuchsiaRow);
@@ -159,14 +159,14 @@ private Q_SLOTS:
         QCOMPARE(form->cbOkvirLoptice->currentText(), QStringLiteral("Fuchsia"));
         const int swatch = 8 * 8;
         QTRY_VERIFY(fuchsiaPixels(box) >= before + swatch);
-        QTRY_VERIFY(colourKeyHolds(box));
-        QVERIFY(colourKeyHolds(form->rect()));
+        QTRY_VERIFY(colorKeyHolds(box));
+        QVERIFY(colorKeyHolds(form->rect()));
 
         // A game disables the box, which draws its swatch greyed: no longer see-through.
         QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!form->cbOkvirLoptice->isEnabled());
         QTRY_COMPARE(fuchsiaPixels(box), before);
-        QTRY_VERIFY(colourKeyHolds(box));
+        QTRY_VERIFY(colorKeyHolds(box));
     }
 
     // Platform themes may insert accelerator markers into button texts. The game reads its
@@ -259,14 +259,14 @@ private Q_SLOTS:
         const QColor grey(128, 128, 128), white(Qt::white), black(Qt::black);
         const struct {
             QPoint at;
-            QColor colour;
+            QColor color;
         } expected[] = {
             {{w / 2, 0}, grey},      {{w / 2, 1}, white},     {{0, h / 2}, grey},
             {{1, h / 2}, white},     {{w / 2, h - 1}, white}, {{w / 2, h - 2}, grey},
             {{w - 1, h / 2}, white}, {{w - 2, h / 2}, grey},  {{w - 4, h / 2}, black},
         };
-        for (const auto& [at, colour] : expected)
-            QVERIFY2(edit.pixelColor(at) == colour,
+        for (const auto& [at, color] : expected)
+            QVERIFY2(edit.pixelColor(at) == color,
                      qPrintable(QStringLiteral("(%1, %2) is %3")
                                     .arg(at.x())
                                     .arg(at.y())

@@ -184,7 +184,7 @@ private Q_SLOTS:
     }
 
     // A later named colour must not wipe the custom colour an earlier unnamed one left there.
-    void showColorKeepsCustomColourForNamedColour() {
+    void showColorKeepsCustomColorForNamedColor() {
         QWidget owner;
         ColorBox box(&owner);
         box.showColor(QColor(10, 20, 30));
@@ -259,12 +259,12 @@ private Q_SLOTS:
         QTest::keyClick(view, Qt::Key_Escape);
     }
 
-    void customConfirmedTakesColour_data() {
+    void customConfirmedTakesColor_data() {
         QTest::addColumn<bool>("byMouse");
         QTest::newRow("keyboard") << false;
         QTest::newRow("mouse") << true;
     }
-    void customConfirmedTakesColour() {
+    void customConfirmedTakesColor() {
         QFETCH(bool, byMouse);
         Fixture f;
         QSignalSpy changed(f.box, &ColorBox::colorChanged);
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(CountPixels(f.box->grab().toImage(), chosen) >= 10 * 10);
     }
 
-    void customCancelledKeepsOldColour() {
+    void customCancelledKeepsOldColor() {
         Fixture f;
         const QColor first(200, 100, 50);
         auto confirm = AnswerNextColorDialog(first, true);
@@ -418,7 +418,7 @@ private Q_SLOTS:
         QCOMPARE(f.box->currentText(), QStringLiteral("Black"));
     }
 
-    void customColourBelongsToItsBox() {
+    void customColorBelongsToItsBox() {
         QWidget window;
         ColorBox* left = new ColorBox(&window);
         ColorBox* right = new ColorBox(&window);

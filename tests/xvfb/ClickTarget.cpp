@@ -1,5 +1,5 @@
 // Stands in for the desktop behind the game in real-window tests:
-//  - a desktop window of one known colour (BehindColour below) that reports every press on it, so
+//  - a desktop window of one known colour (BehindColor below) that reports every press on it, so
 //    that a press reaching it went through the game's see-through area, and a screenshot showing
 //    its colour through the game shows what is behind;
 //  - it reports the clipboard's text whenever another program (the game) sets it, so a test can
@@ -21,8 +21,8 @@
 
 namespace {
 
-const QColor BehindColour{32, 96, 160};
-const QColor DockColour{60, 60, 60};
+const QColor BehindColor{32, 96, 160};
+const QColor DockColor{60, 60, 60};
 
 // Window types the xcb platform reads from the "_q_xcb_wm_window_type" property when it creates
 // the window: a desktop stays below every other window (a click on it raises nothing over the
@@ -32,8 +32,8 @@ constexpr int DockType = 0x4;
 
 class Plain : public QRasterWindow {
 public:
-    Plain(const QColor& colour, int type, const QString& title, bool reportPresses)
-        : m_colour(colour), m_reportPresses(reportPresses) {
+    Plain(const QColor& color, int type, const QString& title, bool reportPresses)
+        : m_color(color), m_reportPresses(reportPresses) {
         setProperty("_q_xcb_wm_window_type", type);
         setFlags(Qt::FramelessWindowHint);
         setTitle(title);
@@ -41,7 +41,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(QRect(QPoint(), size()), m_colour);
+        QPainter(this).fillRect(QRect(QPoint(), size()), m_color);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (!m_reportPresses)
@@ -52,7 +52,7 @@ protected:
     }
 
 private:
-    QColor m_colour;
+    QColor m_color;
     bool m_reportPresses;
 };
 
@@ -65,13 +65,13 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: click_target X Y WIDTH HEIGHT [--dock W]\n");
         return 2;
     }
-    Plain target(BehindColour, DesktopType, QStringLiteral("click-target"), true);
+    Plain target(BehindColor, DesktopType, QStringLiteral("click-target"), true);
     target.setGeometry(args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt());
     target.show();
 
     std::unique_ptr<Plain> dock;
     if (args.size() >= 7 && args[5] == QLatin1String("--dock")) {
-        dock = std::make_unique<Plain>(DockColour, DockType, QStringLiteral("click-target-dock"),
+        dock = std::make_unique<Plain>(DockColor, DockType, QStringLiteral("click-target-dock"),
                                        false);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         dock->setGeometry(screen.x(), screen.y(), args[6].toInt(), screen.height());

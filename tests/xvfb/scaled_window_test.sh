@@ -43,7 +43,7 @@ c() { awk -v v="$1" -v s="$scale" 'BEGIN{x = v * s; printf "%d", (x == int(x)) ?
 [ "$gw" -eq "$(f 700)" ] && [ "$gh" -ge "$(f 675)" ] && [ "$gh" -le "$(c 675)" ]
 check "the window is 700 x 675 scaled by $scale" $?
 
-no_key_colour() { # shot
+no_key_color() { # shot
     is_zero "$(share "$1" "$gx" "$gy" "$gw" "$gh" "#FF00FF")"
 }
 
@@ -53,7 +53,7 @@ strip_top=$(c 510) strip_bottom=$(f 535)
 share=$(share "$work/s1" "$gx" $((gy + strip_top)) "$gw" $((strip_bottom - strip_top)) "$behind_hex")
 is_one "$share"
 check "the strip (rows $strip_top..$((strip_bottom - 1))) shows the desktop ($share)" $?
-no_key_colour "$work/s1"
+no_key_color "$work/s1"
 check "no pixel of the window shows the key colour" $?
 [ "$(pixel "$work/s1" $((gx + $(f 350))) $((gy + $(f 300))))" = "255,255,255" ] &&
     [ "$(pixel "$work/s1" $((gx + $(f 420))) $((gy + $(f 596))))" = "0,255,0" ]
@@ -67,7 +67,7 @@ panel_top=$(c 535)
 share=$(share "$work/s2" "$gx" $((gy + panel_top)) "$gw" $((gh - panel_top)) "$behind_hex")
 is_one "$share"
 check "the hidden panel shows the desktop ($share)" $?
-no_key_colour "$work/s2"
+no_key_color "$work/s2"
 check "with the panel hidden no pixel shows the key colour" $?
 [ "$(pixel "$work/s2" $((gx + $(f 350))) $((gy + $(f 300))))" = "255,255,255" ]
 check "the arena is still drawn" $?

@@ -16,12 +16,12 @@ namespace zalindo {
 /// pixels that are not the key colour. The mask is kept up to date piece by piece: only the
 /// areas that were reported as changed, or that a watched widget painted, are drawn again and
 /// scanned.
-class ColourKeyMask : public QObject {
+class ColorKeyMask : public QObject {
     Q_OBJECT
 public:
-    static constexpr QRgb KeyColour = 0xFFFF00FF; // fuchsia, RGB (255, 0, 255)
+    static constexpr QRgb KeyColor = 0xFFFF00FF; // fuchsia, RGB (255, 0, 255)
 
-    explicit ColourKeyMask(QWidget* window);
+    explicit ColorKeyMask(QWidget* window);
 
     /// Recomputes the mask inside `area` (window coordinates) from what the window draws there
     /// now, and applies it when it changed. Returns whether the mask changed.

@@ -1,4 +1,4 @@
-#include "platform/ColourKeyMask.h"
+#include "platform/ColorKeyMask.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -10,9 +10,9 @@
 
 namespace zalindo {
 
-ColourKeyMask::ColourKeyMask(QWidget* window) : m_window(window) {}
+ColorKeyMask::ColorKeyMask(QWidget* window) : m_window(window) {}
 
-QRegion ColourKeyMask::opaqueRegion(const QImage& image, const QPoint& origin) {
+QRegion ColorKeyMask::opaqueRegion(const QImage& image, const QPoint& origin) {
     // Runs of non-key pixels, row by row; identical consecutive rows are merged into one band so
     // the region stays small for the window's mostly rectangular content.
     std::vector<QRect> rects;
@@ -25,10 +25,10 @@ QRegion ColourKeyMask::opaqueRegion(const QImage& image, const QPoint& origin) {
         runs.clear();
         int x = 0;
         while (x < width) {
-            while (x < width && (line[x] | 0xFF000000) == KeyColour)
+            while (x < width && (line[x] | 0xFF000000) == KeyColor)
                 ++x;
             const int start = x;
-            while (x < width && (line[x] | 0xFF000000) != KeyColour)
+            while (x < width && (line[x] | 0xFF000000) != KeyColor)
                 ++x;
             if (x > start)
                 runs.emplace_back(start, x);
@@ -50,7 +50,7 @@ QRegion ColourKeyMask::opaqueRegion(const QImage& image, const QPoint& origin) {
     return region;
 }
 
-bool ColourKeyMask::refresh(const QRegion& area) {
+bool ColorKeyMask::refresh(const QRegion& area) {
     const QRegion clipped = area.intersected(m_window->rect());
     if (clipped.isEmpty())
         return false;
@@ -58,7 +58,7 @@ bool ColourKeyMask::refresh(const QRegion& area) {
     for (const QRect& rect : clipped) {
         if (m_scratch.size() != rect.size())
             m_scratch = QImage(rect.size(), QImage::Format_RGB32);
-        m_scratch.fill(KeyColour);
+        m_scratch.fill(KeyColor);
         {
             // Rendering paints the watched widgets too; that is not a change to follow.
             const QScopedValueRollback<bool> rendering(m_rendering, true);
@@ -77,15 +77,15 @@ bool ColourKeyMask::refresh(const QRegion& area) {
     return true;
 }
 
-bool ColourKeyMask::refreshAll() {
+bool ColorKeyMask::refreshAll() {
     return refresh(m_window->rect());
 }
 
-void ColourKeyMask::watch(QWidget* widget) {
+void ColorKeyMask::watch(QWidget* widget) {
     widget->installEventFilter(this);
 }
 
-bool ColourKeyMask::eventFilter(QObject* watched, QEvent* event) {
+bool ColorKeyMask::eventFilter(QObject* watched, QEvent* event) {
     QRegion changed;
     auto* widget = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Paint && !m_rendering)
@@ -96,13 +96,13 @@ bool ColourKeyMask::eventFilter(QObject* watched, QEvent* event) {
         // The scan waits until the widget has finished painting; what else is painted in the
         // same pass joins it.
         if (m_pending.isEmpty())
-            QMetaObject::invokeMethod(this, &ColourKeyMask::refreshPending, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &ColorKeyMask::refreshPending, Qt::QueuedConnection);
         m_pending += changed.translated(widget->mapTo(m_window, QPoint(0, 0)));
     }
     return QObject::eventFilter(watched, event);
 }
 
-void ColourKeyMask::refreshPending() {
+void ColorKeyMask::refreshPending() {
     refresh(std::exchange(m_pending, QRegion()));
 }
 
