@@ -2,6 +2,7 @@
 
 #include "highscore/Codepage.h"
 #include "highscore/DeletePassword.h"
+#include "platform/Colors.h"
 #include "platform/ErrorBox.h"
 #include "platform/WindowMover.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int ClientWidth = 409;
 constexpr int ClientHeight = 500;
-constexpr QColor Silver{192, 192, 192};
 constexpr int DefaultFontPixels = 11; // 8 points at 96 dpi
 constexpr int HeaderFontPixels = 13;
 constexpr int PositionFontPixels = 16;
@@ -136,7 +136,7 @@ TForm2::TForm2(zalindo::HighScoreTables& tables, const zalindo::DeletePassword& 
     setFixedSize(ClientWidth, ClientHeight);
     setFont(GameFont(DefaultFontPixels, false));
     QPalette background = palette();
-    background.setColor(QPalette::Window, Silver);
+    background.setColor(QPalette::Window, zalindo::colors::Silver);
     setPalette(background);
     setAutoFillBackground(true);
 

@@ -1,5 +1,7 @@
 #include "platform/ColorBox.h"
 
+#include "platform/Colors.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QColorDialog>
@@ -12,42 +14,12 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
-#include <array>
-
 namespace zalindo {
 
 namespace {
 
-struct NamedColor {
-    const char* name;
-    int red;
-    int green;
-    int blue;
-};
-
-// The named entries in list order; the custom entry comes before them.
-constexpr std::array<NamedColor, ColorBox::EntryCount - 1> NamedColors{{
-    {"Black", 0, 0, 0},
-    {"Maroon", 128, 0, 0},
-    {"Green", 0, 128, 0},
-    {"Olive", 128, 128, 0},
-    {"Navy", 0, 0, 128},
-    {"Purple", 128, 0, 128},
-    {"Teal", 0, 128, 128},
-    {"Gray", 128, 128, 128},
-    {"Silver", 192, 192, 192},
-    {"Red", 255, 0, 0},
-    {"Lime", 0, 255, 0},
-    {"Yellow", 255, 255, 0},
-    {"Blue", 0, 0, 255},
-    {"Fuchsia", 255, 0, 255},
-    {"Aqua", 0, 255, 255},
-    {"White", 255, 255, 255},
-    {"Money Green", 192, 220, 192},
-    {"Sky Blue", 166, 202, 240},
-    {"Cream", 255, 251, 240},
-    {"Medium Gray", 160, 160, 164},
-}};
+static_assert(colors::Named.size() == ColorBox::EntryCount - 1,
+              "the custom entry and one row for every named colour");
 
 constexpr int BlackRow = 1;
 constexpr int ColorRole = Qt::UserRole;
@@ -88,8 +60,9 @@ ColorBox::ColorBox(QWidget* parent) : QComboBox(parent) {
     setIconSize(QSize(SwatchSize, SwatchSize));
 
     addItem(Swatch(Qt::black), QStringLiteral("Custom..."), QColor(Qt::black));
-    for (const NamedColor& entry : NamedColors) {
-        const QColor color(entry.red, entry.green, entry.blue);
+    // The named entries in list order, after the custom one.
+    for (const colors::NamedColor& entry : colors::Named) {
+        const QColor color(entry.rgb);
         addItem(Swatch(color), QString::fromLatin1(entry.name), color);
     }
     setCurrentIndex(BlackRow);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Colors.h"
+
 #include <QColor>
 #include <QImage>
 #include <QObject>
@@ -19,7 +21,7 @@ namespace zalindo {
 class ColorKeyMask : public QObject {
     Q_OBJECT
 public:
-    static constexpr QRgb KeyColor = 0xFFFF00FF; // fuchsia, RGB (255, 0, 255)
+    static constexpr QRgb KeyColor = colors::Fuchsia;
 
     explicit ColorKeyMask(QWidget* window);
 
