@@ -1,9 +1,9 @@
 #include "about/Unit3.h"
 
+#include "platform/Fonts.h"
 #include "platform/WindowMover.h"
 
 #include <QEvent>
-#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,15 +24,6 @@ constexpr QPoint CreditPlace{248, 104};
 constexpr int DefaultFontPixels = 11;
 constexpr int TitleFontPixels = 15;
 constexpr int CreditFontPixels = 11;
-
-const QString UiFontFamily = QStringLiteral("MS Sans Serif");
-
-QFont UiFont(int pixels, bool bold) {
-    QFont font(UiFontFamily);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QPoint place) {
     auto* label = new QLabel(text, parent);
@@ -55,7 +46,7 @@ TForm3::TForm3(QWidget* parent, const QString& bannerPath) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("O programu"));
     setFixedSize(ClientWidth, ClientHeight);
-    setFont(UiFont(DefaultFontPixels, false));
+    setFont(zalindo::LayoutFont(DefaultFontPixels));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -70,7 +61,7 @@ TForm3::TForm3(QWidget* parent, const QString& bannerPath) : QDialog(parent) {
     }
 
     Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Zalindo"), TitlePlace);
-    Label3->setFont(UiFont(TitleFontPixels, true));
+    Label3->setFont(zalindo::LayoutFont(TitleFontPixels, true));
     Label3->adjustSize();
 
     Label2 = MakeLabel(this, QStringLiteral("Label2"),
@@ -84,7 +75,7 @@ TForm3::TForm3(QWidget* parent, const QString& bannerPath) : QDialog(parent) {
 
     Label1 =
         MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Zalindo tim, 2026"), CreditPlace);
-    Label1->setFont(UiFont(CreditFontPixels, true));
+    Label1->setFont(zalindo::LayoutFont(CreditFontPixels, true));
     Label1->adjustSize();
 
     // The controls keep their mouse events instead of letting them fall through to the window:

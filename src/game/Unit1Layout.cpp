@@ -77,7 +77,6 @@ zalindo::ColorBox* MakeColorBox(QWidget* parent, QPoint place) {
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
-    zalindo::InstallFontSubstitutes();
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(zalindo::WindowWidth, zalindo::WindowHeight);
     setFont(zalindo::LayoutFont(11));

@@ -4,10 +4,10 @@
 #include "highscore/DeletePassword.h"
 #include "platform/Colors.h"
 #include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
 #include "platform/WindowMover.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,13 +42,6 @@ const QString WrongPasswordText =
     QStringLiteral("Lozinka koju ste uneli je pogresna! Vise srece drugi put!");
 const QString DeletedText = QStringLiteral("HighScore je uspesno obrisan!");
 const QString CongratulationText = QStringLiteral("Čestitamo! Dospeli ste na highscore listu!");
-
-QFont GameFont(int pixels, bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 void SetTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
@@ -134,7 +127,7 @@ TForm2::TForm2(zalindo::HighScoreTables& tables, const zalindo::DeletePassword& 
     setWindowTitle(QStringLiteral("HighScore"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(ClientWidth, ClientHeight);
-    setFont(GameFont(DefaultFontPixels, false));
+    setFont(zalindo::LayoutFont(DefaultFontPixels));
     QPalette background = palette();
     background.setColor(QPalette::Window, zalindo::colors::Silver);
     setPalette(background);
@@ -177,7 +170,7 @@ TForm2::TForm2(zalindo::HighScoreTables& tables, const zalindo::DeletePassword& 
 
     Label28 =
         MakeLabel(this, QStringLiteral("Label28"), QStringLiteral("Lozinka za brisanje"), 16, 450);
-    Label28->setFont(GameFont(HeaderFontPixels, true));
+    Label28->setFont(zalindo::LayoutFont(HeaderFontPixels, true));
     SetTextColor(Label28, Qt::white);
     Label28->adjustSize();
 
@@ -233,7 +226,7 @@ QWidget* TForm2::MakeTab(const TabLayout& layout, LabelColumn& names, LabelColum
     for (std::size_t i = 0; i < headerTexts.size(); ++i) {
         QLabel* header = MakeLabel(page, QLatin1String(layout.headers[i]), headerTexts[i],
                                    headerPositions[i].x(), headerPositions[i].y());
-        header->setFont(GameFont(HeaderFontPixels, true));
+        header->setFont(zalindo::LayoutFont(HeaderFontPixels, true));
         if (layout.blackHeaders[i])
             SetTextColor(header, Qt::black);
         header->adjustSize();
@@ -245,7 +238,7 @@ QWidget* TForm2::MakeTab(const TabLayout& layout, LabelColumn& names, LabelColum
             MakeLabel(page, QStringLiteral("Label%1").arg(layout.firstPositionLabel + row),
                       QString::number(number), number == RowCount ? PositionTenLeft : PositionLeft,
                       FirstPositionTop + RowSpacing * row);
-        position->setFont(GameFont(PositionFontPixels, true));
+        position->setFont(zalindo::LayoutFont(PositionFontPixels, true));
         SetTextColor(position, Qt::black);
         position->adjustSize();
 

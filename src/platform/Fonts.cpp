@@ -1,17 +1,26 @@
 #include "platform/Fonts.h"
 
+#include <QString>
 #include <QStringList>
 
 namespace zalindo {
 
-void InstallFontSubstitutes() {
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+namespace {
+
+const QString LayoutFamily = QStringLiteral("MS Sans Serif");
+
+void InstallSubstitutes() {
+    QFont::insertSubstitutions(LayoutFamily,
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("DejaVu Sans")});
 }
 
+} // namespace
+
 QFont LayoutFont(int pixelSize, bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // Once, before the first font of the family is made.
+    [[maybe_unused]] static const bool substituted = (InstallSubstitutes(), true);
+    QFont font(LayoutFamily);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferFullHinting);
