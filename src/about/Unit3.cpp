@@ -1,7 +1,7 @@
 #include "about/Unit3.h"
 
 #include "platform/Fonts.h"
-#include "platform/WindowMover.h"
+#include "platform/WindowPlacement.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -89,17 +89,8 @@ void TForm3::FormClick() {
 }
 
 void TForm3::setVisible(bool visible) {
-    if (visible && !Placed) {
-        Placed = true;
-        CentreOnScreen();
-    }
-    // Once moved, the window is not placed again by QDialog: later showings keep its position.
+    m_placement.beforeSetVisible(*this, visible);
     QDialog::setVisible(visible);
-}
-
-void TForm3::CentreOnScreen() {
-    // The same place as the game's other windows: the centre of the whole screen.
-    zalindo::CentreOnScreen(*this);
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "about/BannerImage.h"
+#include "platform/WindowPlacement.h"
 
 #include <QDialog>
 
@@ -45,8 +46,7 @@ protected:
 
 private:
     void TrackClick(QWidget* target, QMouseEvent* event);
-    void CentreOnScreen();
 
     QWidget* PressedOn = nullptr; ///< where the left button went down, until it comes up
-    bool Placed = false;          ///< whether the first showing has placed the window yet
+    zalindo::WindowPlacement m_placement;
 };

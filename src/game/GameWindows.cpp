@@ -1,6 +1,6 @@
 #include "game/GameWindows.h"
 
-#include "platform/WindowMover.h"
+#include "platform/WindowPlacement.h"
 
 namespace zalindo {
 

@@ -5,7 +5,7 @@
 #include "platform/Colors.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
-#include "platform/WindowMover.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -340,11 +340,7 @@ void TForm2::DeleteOneList(int index) {
 }
 
 void TForm2::setVisible(bool visible) {
-    // Centred on the screen the first time; afterwards the window comes back where it was left.
-    if (visible && !placed_) {
-        placed_ = true;
-        zalindo::CentreOnScreen(*this);
-    }
+    m_placement.beforeSetVisible(*this, visible);
     QDialog::setVisible(visible);
 }
 

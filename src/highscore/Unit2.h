@@ -1,6 +1,7 @@
 #pragma once
 
 #include "highscore/ScoreTable.h"
+#include "platform/WindowPlacement.h"
 
 #include <QDialog>
 #include <QString>
@@ -97,5 +98,5 @@ private:
     const zalindo::DeletePassword& password_;
     std::array<LabelColumn, 3> nameLabels_{};
     std::array<LabelColumn, 3> scoreLabels_{};
-    bool placed_ = false;
+    zalindo::WindowPlacement m_placement;
 };

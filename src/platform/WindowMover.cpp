@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -69,21 +68,6 @@ bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
 void WindowMover::stopFollowing() {
     m_button = Qt::NoButton;
     qApp->removeEventFilter(this);
-}
-
-void CentreOnScreen(QWidget& window) {
-    const QWidget* parent = window.parentWidget();
-    const QScreen* screen = parent ? parent->screen() : window.screen();
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    // The client area goes to the centre: a frame's size is known only once a window manager has
-    // put one around the shown window. (Some managers then put the frame's corner where the client
-    // area was asked to go, which leaves a framed window a title bar lower.)
-    QRect place(QPoint(0, 0), window.size());
-    place.moveCenter(screen->geometry().center());
-    window.setGeometry(place);
 }
 
 } // namespace zalindo

@@ -39,9 +39,4 @@ private:
     Qt::MouseButton m_button = Qt::NoButton;
 };
 
-/// Places a top-level window's client area at the centre of the screen it is on (the whole screen,
-/// not the part a desktop panel leaves free). Every window of the game is centred this way when
-/// first shown.
-void CentreOnScreen(QWidget& window);
-
 } // namespace zalindo
