@@ -118,10 +118,10 @@ void TForm3::TrackClick(QWidget* target, QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     if (event->type() != QEvent::MouseButtonRelease) {
-        PressedOn = target;
+        m_pressedOn = target;
         return;
     }
-    QWidget* pressed = std::exchange(PressedOn, nullptr);
+    QWidget* pressed = std::exchange(m_pressedOn, nullptr);
     if (pressed == target && target != Label1 &&
         target->rect().contains(event->position().toPoint()))
         FormClick();

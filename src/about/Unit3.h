@@ -47,6 +47,6 @@ protected:
 private:
     void TrackClick(QWidget* target, QMouseEvent* event);
 
-    QWidget* PressedOn = nullptr; ///< where the left button went down, until it comes up
+    QWidget* m_pressedOn = nullptr; ///< where the left button went down, until it comes up
     zalindo::WindowPlacement m_placement;
 };

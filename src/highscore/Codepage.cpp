@@ -22,15 +22,15 @@ constexpr std::size_t Utf32Width = 4;
 /// One iconv conversion, closed when it goes out of scope.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+    Converter(const char* to, const char* from) : m_cd(::iconv_open(to, from)) {
+        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
             throw AppError(std::string("Cannot convert text from ") + from + " to " + to + ". " +
                            std::strerror(errno));
         }
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
-    ~Converter() { ::iconv_close(cd_); }
+    ~Converter() { ::iconv_close(m_cd); }
 
     /// Converts `input`; at each input unit iconv refuses, `onRefused` appends its
     /// replacement and the unit of `refusedWidth` bytes is skipped.
@@ -45,7 +45,7 @@ public:
         while (inLeft > 0) {
             char* out = buffer.data();
             std::size_t outLeft = buffer.size();
-            const std::size_t result = ::iconv(cd_, &in, &inLeft, &out, &outLeft);
+            const std::size_t result = ::iconv(m_cd, &in, &inLeft, &out, &outLeft);
             const int error = errno;
             output.append(buffer.data(), static_cast<std::size_t>(out - buffer.data()));
             if (result != static_cast<std::size_t>(-1) || error == E2BIG) {
@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    iconv_t cd_;
+    iconv_t m_cd;
 };
 
 /// Reads one UTF-8 character at `at`. Returns its length; an ill-formed sequence gives

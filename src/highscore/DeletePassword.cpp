@@ -69,12 +69,12 @@ SettingsLocations DefaultSettingsLocations() {
     return locations;
 }
 
-DeletePassword::DeletePassword(SettingsLocations locations) : locations_(std::move(locations)) {}
+DeletePassword::DeletePassword(SettingsLocations locations) : m_locations(std::move(locations)) {}
 
 std::optional<std::string> DeletePassword::storedHash() const {
     QString value;
-    Lookup found = ReadSetting(locations_.userFile, value);
-    for (const QString& shipped : locations_.shippedFiles) {
+    Lookup found = ReadSetting(m_locations.userFile, value);
+    for (const QString& shipped : m_locations.shippedFiles) {
         if (found != Lookup::Absent)
             break;
         found = ReadSetting(shipped, value);

@@ -55,10 +55,10 @@ public:
     /// The stored hash string in use, if there is a usable one.
     std::optional<std::string> storedHash() const;
 
-    const SettingsLocations& locations() const { return locations_; }
+    const SettingsLocations& locations() const { return m_locations; }
 
 private:
-    SettingsLocations locations_;
+    SettingsLocations m_locations;
 };
 
 /// Makes a new Argon2id hash of `password` (UTF-8 bytes) and writes it as DeletePassword into the

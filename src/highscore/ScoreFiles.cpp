@@ -239,13 +239,13 @@ public:
                 // Marks the file as being written until it is renamed or removed; see
                 // RemoveStaleTemporaries. A descriptor of its own, since the written one is
                 // closed before the rename.
-                writing_ = FileDescriptor(
+                m_writing = FileDescriptor(
                     ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
-                if (writing_.valid()) {
-                    ::flock(writing_.get(), LOCK_EX | LOCK_NB);
+                if (m_writing.valid()) {
+                    ::flock(m_writing.get(), LOCK_EX | LOCK_NB);
                 }
-                fd_ = std::move(fd);
-                path_ = std::move(candidate);
+                m_fd = std::move(fd);
+                m_path = std::move(candidate);
                 return;
             }
             if (errno != EEXIST) {
@@ -257,23 +257,23 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
-        fd_.close();
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
+        m_fd.close();
+        if (!m_path.empty()) {
+            ::unlink(m_path.c_str());
         }
-        writing_.close();
+        m_writing.close();
     }
 
-    int fd() const { return fd_.get(); }
-    const fs::path& path() const { return path_; }
-    bool close() { return fd_.close(); }
+    int fd() const { return m_fd.get(); }
+    const fs::path& path() const { return m_path; }
+    bool close() { return m_fd.close(); }
     /// After the rename the name belongs to the list's file; nothing is left to remove.
-    void release() { path_.clear(); }
+    void release() { m_path.clear(); }
 
 private:
-    FileDescriptor fd_;
-    FileDescriptor writing_;
-    fs::path path_;
+    FileDescriptor m_fd;
+    FileDescriptor m_writing;
+    fs::path m_path;
 };
 
 /// A write past a file-size limit (RLIMIT_FSIZE: a quota or "ulimit -f") raises SIGXFSZ, which
@@ -283,30 +283,30 @@ private:
 class FileSizeSignalBlock {
 public:
     FileSizeSignalBlock() {
-        sigemptyset(&signal_);
-        sigaddset(&signal_, SIGXFSZ);
-        blocked_ = ::pthread_sigmask(SIG_BLOCK, &signal_, &former_) == 0;
+        sigemptyset(&m_signal);
+        sigaddset(&m_signal, SIGXFSZ);
+        m_blocked = ::pthread_sigmask(SIG_BLOCK, &m_signal, &m_former) == 0;
     }
     FileSizeSignalBlock(const FileSizeSignalBlock&) = delete;
     FileSizeSignalBlock& operator=(const FileSizeSignalBlock&) = delete;
     ~FileSizeSignalBlock() {
-        if (!blocked_) {
+        if (!m_blocked) {
             return;
         }
         const timespec noWait{0, 0};
         for (;;) {
-            const int taken = ::sigtimedwait(&signal_, nullptr, &noWait);
+            const int taken = ::sigtimedwait(&m_signal, nullptr, &noWait);
             if (taken < 0 && errno != EINTR) {
                 break; // nothing pending
             }
         }
-        ::pthread_sigmask(SIG_SETMASK, &former_, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &m_former, nullptr);
     }
 
 private:
-    sigset_t signal_{};
-    sigset_t former_{};
-    bool blocked_ = false;
+    sigset_t m_signal{};
+    sigset_t m_former{};
+    bool m_blocked = false;
 };
 
 bool WriteAll(int fd, std::string_view bytes) {

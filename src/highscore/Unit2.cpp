@@ -122,7 +122,7 @@ TForm2::TForm2(zalindo::HighScoreTables& tables, const zalindo::DeletePassword& 
                QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      tables_(tables), password_(password) {
+      m_tables(tables), m_password(password) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("HighScore"));
     setWindowModality(Qt::ApplicationModal);
@@ -163,9 +163,9 @@ TForm2::TForm2(zalindo::HighScoreTables& tables, const zalindo::DeletePassword& 
          50,
          "BitBtn4"},
     }};
-    tbsLako = MakeTab(layouts[0], nameLabels_[0], scoreLabels_[0], BitBtn1);
-    tbsSrednje = MakeTab(layouts[1], nameLabels_[1], scoreLabels_[1], BitBtn3);
-    tbsTesko = MakeTab(layouts[2], nameLabels_[2], scoreLabels_[2], BitBtn4);
+    tbsLako = MakeTab(layouts[0], m_nameLabels[0], m_scoreLabels[0], BitBtn1);
+    tbsSrednje = MakeTab(layouts[1], m_nameLabels[1], m_scoreLabels[1], BitBtn3);
+    tbsTesko = MakeTab(layouts[2], m_nameLabels[2], m_scoreLabels[2], BitBtn4);
     PageControl1->setCurrentIndex(0);
 
     Label28 =
@@ -262,23 +262,23 @@ QWidget* TForm2::MakeTab(const TabLayout& layout, LabelColumn& names, LabelColum
 }
 
 const LabelColumn& TForm2::nameLabels(int tabIndex) const {
-    return nameLabels_.at(static_cast<std::size_t>(tabIndex));
+    return m_nameLabels.at(static_cast<std::size_t>(tabIndex));
 }
 
 const LabelColumn& TForm2::scoreLabels(int tabIndex) const {
-    return scoreLabels_.at(static_cast<std::size_t>(tabIndex));
+    return m_scoreLabels.at(static_cast<std::size_t>(tabIndex));
 }
 
 void TForm2::ShowAllTables() {
-    for (std::size_t i = 0; i < tables_.size(); ++i)
-        ShowTable(nameLabels_[i], scoreLabels_[i], tables_[i].entries);
+    for (std::size_t i = 0; i < m_tables.size(); ++i)
+        ShowTable(m_nameLabels[i], m_scoreLabels[i], m_tables[i].entries);
 }
 
 void TForm2::Announce(int difficulty) {
-    if (difficulty < 1 || difficulty > static_cast<int>(tables_.size()))
+    if (difficulty < 1 || difficulty > static_cast<int>(m_tables.size()))
         return;
     const auto index = static_cast<std::size_t>(difficulty - 1);
-    ShowTable(nameLabels_[index], scoreLabels_[index], tables_[index].entries);
+    ShowTable(m_nameLabels[index], m_scoreLabels[index], m_tables[index].entries);
     zalindo::ShowInformationMessage(CongratulationText, isVisible() ? this : parentWidget());
     PageControl1->setCurrentIndex(difficulty - 1);
     // A game can end while the window is open in front of it (the timers keep running under a
@@ -307,13 +307,13 @@ void TForm2::BitBtn4Click() {
 void TForm2::BitBtn5Click() {
     zalindo::RunHandler(
         [this] {
-            if (!password_.matches(edPass->text())) {
+            if (!m_password.matches(edPass->text())) {
                 zalindo::ShowErrorMessage(WrongPasswordText, this);
                 return;
             }
             // Each list is reset and written before the next one is touched, so a failed save
             // leaves the earlier lists deleted and the later ones as they were.
-            for (zalindo::HighScoreTable& table : tables_)
+            for (zalindo::HighScoreTable& table : m_tables)
                 zalindo::DeleteTable(table);
             zalindo::ShowInformationMessage(DeletedText, this);
             // The labels keep the old entries until the next refill.
@@ -325,13 +325,13 @@ void TForm2::BitBtn5Click() {
 void TForm2::DeleteOneList(int index) {
     zalindo::RunHandler(
         [this, index] {
-            if (!password_.matches(edPass->text())) {
+            if (!m_password.matches(edPass->text())) {
                 zalindo::ShowErrorMessage(WrongPasswordText, this);
                 return;
             }
             // A list another copy of the game saved meanwhile is cleared as it is stored now; a
             // list that could not be read at start-up is refused before anything is cleared.
-            zalindo::DeleteTable(tables_.at(static_cast<std::size_t>(index)));
+            zalindo::DeleteTable(m_tables.at(static_cast<std::size_t>(index)));
             if (onRefillAll)
                 onRefillAll();
             zalindo::ShowInformationMessage(DeletedText, this);

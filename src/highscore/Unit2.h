@@ -94,9 +94,9 @@ private:
                      QPushButton*& deleteButton);
     void DeleteOneList(int index);
 
-    zalindo::HighScoreTables& tables_;
-    const zalindo::DeletePassword& password_;
-    std::array<LabelColumn, 3> nameLabels_{};
-    std::array<LabelColumn, 3> scoreLabels_{};
+    zalindo::HighScoreTables& m_tables;
+    const zalindo::DeletePassword& m_password;
+    std::array<LabelColumn, 3> m_nameLabels{};
+    std::array<LabelColumn, 3> m_scoreLabels{};
     zalindo::WindowPlacement m_placement;
 };

@@ -71,17 +71,17 @@ std::unique_ptr<AnimatedCursor> AnimatedCursor::fromData(std::span<const std::ui
 
 AnimatedCursor::AnimatedCursor(std::vector<QCursor> frames, std::vector<AniStep> steps,
                                QObject* parent)
-    : QObject(parent), frames_(std::move(frames)), steps_(std::move(steps)), timer_(this) {
+    : QObject(parent), m_frames(std::move(frames)), m_steps(std::move(steps)), m_timer(this) {
     // Steps last 1/60 s or longer; a few milliseconds of slack cost the player nothing and let
     // the system bundle wake-ups with the game's own timers.
-    timer_.setTimerType(Qt::CoarseTimer);
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &AnimatedCursor::advance);
+    m_timer.setTimerType(Qt::CoarseTimer);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &AnimatedCursor::advance);
 }
 
 AnimatedCursor::~AnimatedCursor() {
-    timer_.stop();
-    for (const QPointer<QWidget>& widget : widgets_) {
+    m_timer.stop();
+    for (const QPointer<QWidget>& widget : m_widgets) {
         if (widget) {
             widget->unsetCursor();
         }
@@ -90,20 +90,20 @@ AnimatedCursor::~AnimatedCursor() {
 
 void AnimatedCursor::attach(QWidget* widget) {
     if (widget == nullptr ||
-        std::find(widgets_.begin(), widgets_.end(), widget) != widgets_.end()) {
+        std::find(m_widgets.begin(), m_widgets.end(), widget) != m_widgets.end()) {
         return;
     }
-    widgets_.emplace_back(widget);
+    m_widgets.emplace_back(widget);
     widget->setCursor(cursor());
-    if (!timer_.isActive()) {
+    if (!m_timer.isActive()) {
         restartTimer();
     }
 }
 
 void AnimatedCursor::advance() {
     const int previousFrame = currentFrame();
-    step_ = (step_ + 1) % stepCount();
-    std::erase_if(widgets_, [](const QPointer<QWidget>& widget) { return widget.isNull(); });
+    m_step = (m_step + 1) % stepCount();
+    std::erase_if(m_widgets, [](const QPointer<QWidget>& widget) { return widget.isNull(); });
     // A sequence may show the same frame twice in a row; the widgets already show it then.
     if (currentFrame() != previousFrame) {
         showCurrentFrame();
@@ -112,14 +112,14 @@ void AnimatedCursor::advance() {
 }
 
 int AnimatedCursor::currentIntervalMs() const {
-    const std::uint32_t jiffies = steps_[static_cast<std::size_t>(step_)].jiffies;
+    const std::uint32_t jiffies = m_steps[static_cast<std::size_t>(m_step)].jiffies;
     // Rounded to the nearest millisecond; jiffies are capped, so this cannot overflow.
     return static_cast<int>((jiffies * MillisecondsPerSecond + JiffiesPerSecond / 2) /
                             JiffiesPerSecond);
 }
 
 void AnimatedCursor::showCurrentFrame() {
-    for (const QPointer<QWidget>& widget : widgets_) {
+    for (const QPointer<QWidget>& widget : m_widgets) {
         if (widget) {
             widget->setCursor(cursor());
         }
@@ -128,11 +128,11 @@ void AnimatedCursor::showCurrentFrame() {
 
 void AnimatedCursor::restartTimer() {
     // One still picture, or nobody left to show it to: nothing to animate.
-    if (stepCount() < 2 || widgets_.empty()) {
-        timer_.stop();
+    if (stepCount() < 2 || m_widgets.empty()) {
+        m_timer.stop();
         return;
     }
-    timer_.start(currentIntervalMs());
+    m_timer.start(currentIntervalMs());
 }
 
 } // namespace zalindo

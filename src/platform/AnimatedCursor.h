@@ -46,19 +46,19 @@ public:
     /// attached widgets. The timer calls this; tests call it directly.
     void advance();
 
-    int frameCount() const { return static_cast<int>(frames_.size()); }
-    int stepCount() const { return static_cast<int>(steps_.size()); }
-    int currentStep() const { return step_; }
-    int currentFrame() const { return steps_[static_cast<std::size_t>(step_)].frame; }
+    int frameCount() const { return static_cast<int>(m_frames.size()); }
+    int stepCount() const { return static_cast<int>(m_steps.size()); }
+    int currentStep() const { return m_step; }
+    int currentFrame() const { return m_steps[static_cast<std::size_t>(m_step)].frame; }
     /// How long the current step stays on screen, in milliseconds.
     int currentIntervalMs() const;
     /// The cursor of the current step, and of any frame (0 ≤ frame < frameCount()).
-    const QCursor& cursor() const { return frames_[static_cast<std::size_t>(currentFrame())]; }
+    const QCursor& cursor() const { return m_frames[static_cast<std::size_t>(currentFrame())]; }
     const QCursor& frameCursor(int frame) const {
-        return frames_.at(static_cast<std::size_t>(frame));
+        return m_frames.at(static_cast<std::size_t>(frame));
     }
     /// True while the timer is running: there is more than one step and a widget to show it on.
-    bool isAnimating() const { return timer_.isActive(); }
+    bool isAnimating() const { return m_timer.isActive(); }
 
 private:
     AnimatedCursor(std::vector<QCursor> frames, std::vector<AniStep> steps, QObject* parent);
@@ -66,11 +66,11 @@ private:
     void showCurrentFrame();
     void restartTimer();
 
-    std::vector<QCursor> frames_;
-    std::vector<AniStep> steps_;
-    std::vector<QPointer<QWidget>> widgets_;
-    int step_ = 0;
-    QTimer timer_;
+    std::vector<QCursor> m_frames;
+    std::vector<AniStep> m_steps;
+    std::vector<QPointer<QWidget>> m_widgets;
+    int m_step = 0;
+    QTimer m_timer;
 };
 
 } // namespace zalindo
