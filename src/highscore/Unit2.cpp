@@ -195,11 +195,12 @@ TForm2::TForm2(zalindo::HighScoreTables& tables, const zalindo::DeletePassword& 
     setTabOrder(BitBtn2, edPass);
     setTabOrder(edPass, BitBtn5);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm2::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm2::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm2::BitBtn5Click);
+    // Every handler runs through RunHandler: an error ends the handler and shows the error box.
+    zalindo::ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    zalindo::ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
+    zalindo::ConnectHandler(BitBtn3, &QPushButton::clicked, this, &TForm2::BitBtn3Click);
+    zalindo::ConnectHandler(BitBtn4, &QPushButton::clicked, this, &TForm2::BitBtn4Click);
+    zalindo::ConnectHandler(BitBtn5, &QPushButton::clicked, this, &TForm2::BitBtn5Click);
 
     onRefillAll = [this] {
         ShowAllTables();
@@ -305,38 +306,30 @@ void TForm2::BitBtn4Click() {
 }
 
 void TForm2::BitBtn5Click() {
-    zalindo::RunHandler(
-        [this] {
-            if (!m_password.matches(edPass->text())) {
-                zalindo::ShowErrorMessage(WrongPasswordText, this);
-                return;
-            }
-            // Each list is reset and written before the next one is touched, so a failed save
-            // leaves the earlier lists deleted and the later ones as they were.
-            for (zalindo::HighScoreTable& table : m_tables)
-                zalindo::DeleteTable(table);
-            zalindo::ShowInformationMessage(DeletedText, this);
-            // The labels keep the old entries until the next refill.
-            close();
-        },
-        this);
+    if (!m_password.matches(edPass->text())) {
+        zalindo::ShowErrorMessage(WrongPasswordText, this);
+        return;
+    }
+    // Each list is reset and written before the next one is touched, so a failed save leaves the
+    // earlier lists deleted and the later ones as they were.
+    for (zalindo::HighScoreTable& table : m_tables)
+        zalindo::DeleteTable(table);
+    zalindo::ShowInformationMessage(DeletedText, this);
+    // The labels keep the old entries until the next refill.
+    close();
 }
 
 void TForm2::DeleteOneList(int index) {
-    zalindo::RunHandler(
-        [this, index] {
-            if (!m_password.matches(edPass->text())) {
-                zalindo::ShowErrorMessage(WrongPasswordText, this);
-                return;
-            }
-            // A list another copy of the game saved meanwhile is cleared as it is stored now; a
-            // list that could not be read at start-up is refused before anything is cleared.
-            zalindo::DeleteTable(m_tables.at(static_cast<std::size_t>(index)));
-            if (onRefillAll)
-                onRefillAll();
-            zalindo::ShowInformationMessage(DeletedText, this);
-        },
-        this);
+    if (!m_password.matches(edPass->text())) {
+        zalindo::ShowErrorMessage(WrongPasswordText, this);
+        return;
+    }
+    // A list another copy of the game saved meanwhile is cleared as it is stored now; a list that
+    // could not be read at start-up is refused before anything is cleared.
+    zalindo::DeleteTable(m_tables.at(static_cast<std::size_t>(index)));
+    if (onRefillAll)
+        onRefillAll();
+    zalindo::ShowInformationMessage(DeletedText, this);
 }
 
 void TForm2::setVisible(bool visible) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -26,5 +27,16 @@ void ShowInformationMessage(const QString& text, QWidget* parent = nullptr);
 /// Runs an event handler. An exception ends the handler at that point and is shown in the
 /// default error box; the program goes on running.
 void RunHandler(const std::function<void()>& handler, QWidget* parent = nullptr);
+
+/// Connects `signal` of `sender` to the event handler `handler` of `window`, run through
+/// RunHandler with the window as the error box's parent: an exception ends the handler and is
+/// shown, and the program goes on. The signal's arguments are not passed on. The connection ends
+/// with the sender or the window.
+template <typename Sender, typename Signal, typename Window>
+void ConnectHandler(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
+    QObject::connect(sender, signal, window, [window, handler] {
+        RunHandler([window, handler] { (window->*handler)(); }, window);
+    });
+}
 
 } // namespace zalindo
