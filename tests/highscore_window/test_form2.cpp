@@ -9,6 +9,7 @@
 #include "platform/ErrorBox.h"
 
 #include <QFile>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -534,6 +535,24 @@ private Q_SLOTS:
         QCOMPARE(script_->boxes.size(), std::size_t{1});
         VerifyUntouched({0, 2});
         QCOMPARE(form_->edPass->text(), QStringLiteral("opalwinterdue"));
+    }
+
+    // Made here without the main window, the window still draws its texts in the layout's face
+    // (mapped to an installed one of close width) and with the same hinting.
+    void theWindowHasTheLayoutFontWithoutTheMainWindow() {
+        const QStringList substitutes = QFont::substitutes(QStringLiteral("MS Sans Serif"));
+        QVERIFY2(substitutes.value(0).compare(QStringLiteral("Liberation Sans"),
+                                              Qt::CaseInsensitive) == 0,
+                 qPrintable(substitutes.join(QStringLiteral(", "))));
+        // The window's own font, a header's, a name's and a position number's.
+        for (const QWidget* widget :
+             {static_cast<QWidget*>(form_.get()), static_cast<QWidget*>(form_->Label28),
+              static_cast<QWidget*>(form_->nameLabels(0)[0]),
+              form_->findChild<QWidget*>("Label4")}) {
+            QVERIFY(widget);
+            QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(widget->font().hintingPreference(), QFont::PreferFullHinting);
+        }
     }
 
     void theWindowIsCentredOnceThenStaysWhereItWasLeft() {
