@@ -75,6 +75,8 @@ public:
     QPushButton* BitBtn4 = nullptr; ///< "Obrisi" on "Tesko"
     QPushButton* BitBtn5 = nullptr; ///< "Obrisi highscore"
 
+    /// The buttons' handlers. The buttons run them through RunHandler (ConnectHandler): an error
+    /// one throws ends it and shows the error box. Called directly, they let the error through.
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
