@@ -1,7 +1,5 @@
 #include "game/GameWindows.h"
 
-#include "platform/WindowPlacement.h"
-
 namespace zalindo {
 
 GameWindows::~GameWindows() {
@@ -20,7 +18,6 @@ GameWindows CreateGameWindows(SettingsLocations passwordSettings) {
 }
 
 void ShowMainWindow(TForm1& form1) {
-    CentreOnScreen(form1);
     form1.show();
     form1.raise();
     form1.activateWindow();

@@ -26,7 +26,7 @@ struct GameWindows {
 /// `passwordSettings` says where the deletion password's hash is looked up.
 GameWindows CreateGameWindows(SettingsLocations passwordSettings = DefaultSettingsLocations());
 
-/// Shows the main window centred on the screen and gives it the focus.
+/// Shows the main window (centred on the screen, the first time) and gives it the focus.
 void ShowMainWindow(TForm1& form1);
 
 } // namespace zalindo

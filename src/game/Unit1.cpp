@@ -6,6 +6,7 @@
 #include "platform/AnimatedCursor.h"
 #include "platform/ColorBox.h"
 #include "platform/ColorKeyMask.h"
+#include "platform/Colors.h"
 #include "platform/ErrorBox.h"
 #include "platform/Shape.h"
 #include "platform/WindowMover.h"
@@ -30,9 +31,6 @@ using zalindo::GameStep;
 using zalindo::Shape;
 
 namespace {
-
-constexpr QRgb Fuchsia = 0xFFFF00FF;
-const QColor Silver{192, 192, 192};
 
 QString Caption(GamePhase phase) {
     return QString::fromLatin1(zalindo::StartCaption(phase));
@@ -209,7 +207,7 @@ bool TForm1::ballAreaKeyed() const {
     // its motion can't change what is see-through.
     for (const QColor& c : {shArena->penColor(), shArena->brushColor(), shLoptica->penColor(),
                             shLoptica->brushColor()})
-        if (c.rgb() == Fuchsia)
+        if (c.rgb() == zalindo::ColorKeyMask::KeyColor)
             return true;
     return false;
 }
@@ -236,7 +234,8 @@ void TForm1::MenjajTezinu(Shape* square) {
         return;
     const std::array<Shape*, 3> squares{shLako, ShSrednje, shTesko};
     if (Game.Difficulty >= 1 && Game.Difficulty <= 3)
-        squares[static_cast<std::size_t>(Game.Difficulty - 1)]->setPenColor(Silver);
+        squares[static_cast<std::size_t>(Game.Difficulty - 1)]->setPenColor(
+            zalindo::colors::Silver);
     square->setPenColor(Qt::black);
     square->setPenWidth(2);
     Game.Difficulty = square->tag;

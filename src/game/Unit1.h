@@ -3,6 +3,7 @@
 #include "game/GameControl.h"
 #include "game/GameState.h"
 #include "highscore/ScoreTable.h"
+#include "platform/WindowPlacement.h"
 
 #include <QWidget>
 
@@ -116,6 +117,9 @@ public:
     /// The see-through part of the window is everything outside this region.
     QRegion visibleRegion() const;
 
+    /// Centred on the screen the first time it is shown, afterwards where the player left it.
+    void setVisible(bool visible) override;
+
     // Handlers.
     void Timer1Timer();
     void FormCreate();
@@ -166,5 +170,6 @@ private:
     zalindo::WindowMover* m_mover = nullptr;
     zalindo::MenuRouting* m_menuRouting = nullptr;
     std::unique_ptr<zalindo::AnimatedCursor> m_cursor;
+    zalindo::WindowPlacement m_placement;
     bool m_activatedOnce = false;
 };

@@ -5,12 +5,14 @@
 #include "platform/AnimatedCursor.h"
 #include "platform/ColorBox.h"
 #include "platform/ColorKeyMask.h"
+#include "platform/Colors.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 #include "platform/MenuRouting.h"
 #include "platform/NameValidator.h"
 #include "platform/Shape.h"
 #include "platform/WindowMover.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,15 +31,10 @@
 // its handler. The handlers are in Unit1.cpp.
 
 using zalindo::Shape;
+namespace colors = zalindo::colors;
 
 namespace {
 
-constexpr QRgb Fuchsia = 0xFFFF00FF;
-const QColor Silver{192, 192, 192};
-const QColor Orange{255, 128, 0};
-const QColor Blue{0, 0, 255};
-const QColor Lime{0, 255, 0};
-const QColor Red{255, 0, 0};
 constexpr int NameMaxLength = 30;
 
 Shape* MakeShape(QWidget* parent, Shape::Kind kind, const QRect& geometry) {
@@ -47,12 +44,12 @@ Shape* MakeShape(QWidget* parent, Shape::Kind kind, const QRect& geometry) {
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, QPoint place, const QFont& font,
-                  const QColor& colour = QColor()) {
+                  const QColor& color = QColor()) {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
-    if (colour.isValid()) {
+    if (color.isValid()) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
+        palette.setColor(QPalette::WindowText, color);
         label->setPalette(palette);
     }
     label->move(place);
@@ -123,21 +120,21 @@ void TForm1::buildLayout() {
     Shape3 = MakeShape(this, Shape::Kind::Rectangle, {0, 535, 700, 140});
     Shape3->setPenWidth(3);
     Shape1 = MakeShape(this, Shape::Kind::Rectangle, {296, 584, 73, 25});
-    Shape1->setBrushColor(Blue);
+    Shape1->setBrushColor(colors::Blue);
     shArena = MakeShape(this, Shape::Kind::Rectangle, {0, 0, 700, 510});
     shArena->setPenWidth(3);
     shLoptica = MakeShape(this, Shape::Kind::Ellipse, {30, -27, 25, 25});
     shLoptica->setBrushColor(Qt::black);
-    shLoptica->setPenColor(Red);
+    shLoptica->setPenColor(colors::Red);
     shLako = MakeShape(this, Shape::Kind::Rectangle, {408, 584, 25, 25});
     ShSrednje = MakeShape(this, Shape::Kind::Rectangle, {448, 584, 25, 25});
     shTesko = MakeShape(this, Shape::Kind::Rectangle, {488, 584, 25, 25});
     const std::array<std::pair<Shape*, QColor>, 3> squares{
-        {{shLako, Lime}, {ShSrednje, Orange}, {shTesko, Red}}};
+        {{shLako, colors::Lime}, {ShSrednje, colors::Orange}, {shTesko, colors::Red}}};
     int tag = 1;
     for (const auto& [square, fill] : squares) {
         square->setBrushColor(fill);
-        square->setPenColor(Silver);
+        square->setPenColor(colors::Silver);
         square->setPenWidth(2);
         square->tag = tag++;
     }
@@ -152,7 +149,7 @@ void TForm1::buildLayout() {
     lblPoeni = MakeLabel(this, QStringLiteral("0"), {328, 588}, bold17, Qt::white);
     Label8 = MakeLabel(this, QStringLiteral("Trenutno vreme"), {290, 624}, bold11);
     Shape2 = MakeShape(this, Shape::Kind::Rectangle, {296, 640, 73, 25});
-    Shape2->setBrushColor(Blue);
+    Shape2->setBrushColor(colors::Blue);
     lblVreme = MakeLabel(this, QStringLiteral("30"), {328, 644}, bold17, Qt::white);
 
     BitBtn1 = MakeButton(this, QStringLiteral("Pokreni"), {616, 632, 73, 25});
@@ -170,10 +167,10 @@ void TForm1::buildLayout() {
                                         "border: 2px solid black; }"));
     auto* bevel = new QFrame(edIme);
     bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    QPalette bevelColours = bevel->palette();
-    bevelColours.setColor(QPalette::Dark, QColor(128, 128, 128));
-    bevelColours.setColor(QPalette::Light, Qt::white);
-    bevel->setPalette(bevelColours);
+    QPalette bevelColors = bevel->palette();
+    bevelColors.setColor(QPalette::Dark, colors::Gray);
+    bevelColors.setColor(QPalette::Light, Qt::white);
+    bevel->setPalette(bevelColors);
     bevel->setGeometry(edIme->rect());
     bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The window's context menu is the only one, also over the edit.
@@ -238,43 +235,42 @@ void TForm1::buildMenu() {
 
 void TForm1::connectHandlers() {
     // Every handler runs through RunHandler: an error ends the handler and shows the error box.
-    auto wire = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
-        connect(sender, signal, this,
-                [this, handler] { zalindo::RunHandler([&] { (this->*handler)(); }, this); });
-    };
-    wire(Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
-    wire(Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
-    wire(shLoptica, &Shape::mousePressed, &TForm1::shLopticaMouseDown);
-    wire(Shape3, &Shape::mousePressed, &TForm1::Shape3MouseDown);
-    wire(shArena, &Shape::mousePressed, &TForm1::shArenaMouseDown);
+    using zalindo::ConnectHandler;
+    ConnectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    ConnectHandler(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    ConnectHandler(shLoptica, &Shape::mousePressed, this, &TForm1::shLopticaMouseDown);
+    ConnectHandler(Shape3, &Shape::mousePressed, this, &TForm1::Shape3MouseDown);
+    ConnectHandler(shArena, &Shape::mousePressed, this, &TForm1::shArenaMouseDown);
     for (Shape* square : {shLako, ShSrednje, shTesko})
         connect(square, &Shape::mousePressed, this,
                 [this, square] { zalindo::RunHandler([&] { MenjajTezinu(square); }, this); });
 
-    wire(BitBtn1, &QPushButton::clicked, &TForm1::BitBtn1Click);
-    wire(BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
-    wire(BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
-    wire(BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
-    wire(BitBtn6, &QPushButton::clicked, &TForm1::BitBtn6Click);
-    wire(BitBtn7, &QPushButton::clicked, &TForm1::BitBtn7Click);
+    ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    ConnectHandler(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+    ConnectHandler(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+    ConnectHandler(BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
+    ConnectHandler(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
 
-    wire(Pokreni, &QAction::triggered, &TForm1::BitBtn1Click);
-    wire(Restart1, &QAction::triggered, &TForm1::BitBtn6Click);
-    wire(HighScore1, &QAction::triggered, &TForm1::BitBtn2Click);
-    wire(Osvezi, &QAction::triggered, &TForm1::OsveziClick);
-    wire(Autor1, &QAction::triggered, &TForm1::BitBtn4Click);
-    wire(Izlaz1, &QAction::triggered, &TForm1::BitBtn5Click);
+    ConnectHandler(Pokreni, &QAction::triggered, this, &TForm1::BitBtn1Click);
+    ConnectHandler(Restart1, &QAction::triggered, this, &TForm1::BitBtn6Click);
+    ConnectHandler(HighScore1, &QAction::triggered, this, &TForm1::BitBtn2Click);
+    ConnectHandler(Osvezi, &QAction::triggered, this, &TForm1::OsveziClick);
+    ConnectHandler(Autor1, &QAction::triggered, this, &TForm1::BitBtn4Click);
+    ConnectHandler(Izlaz1, &QAction::triggered, this, &TForm1::BitBtn5Click);
     connect(Miniprikaz, &QAction::triggered, this, [this] {
         // A checkable action flips its own mark when chosen; the mark follows the panel only.
         Miniprikaz->setChecked(!Miniprikaz->isChecked());
         zalindo::RunHandler([this] { MiniprikazClick(); }, this);
     });
 
-    wire(cbOkvirLoptice, &zalindo::ColorBox::colorChanged, &TForm1::cbOkvirLopticeChange);
-    wire(cbUnutra, &zalindo::ColorBox::colorChanged, &TForm1::cbUnutraChange);
-    wire(cbPoz, &zalindo::ColorBox::colorChanged, &TForm1::cbPozChange);
-    wire(cbOkvirArene, &zalindo::ColorBox::colorChanged, &TForm1::cbOkvirAreneChange);
-    wire(edIme, &QLineEdit::textChanged, &TForm1::edImeChange);
+    ConnectHandler(cbOkvirLoptice, &zalindo::ColorBox::colorChanged, this,
+                   &TForm1::cbOkvirLopticeChange);
+    ConnectHandler(cbUnutra, &zalindo::ColorBox::colorChanged, this, &TForm1::cbUnutraChange);
+    ConnectHandler(cbPoz, &zalindo::ColorBox::colorChanged, this, &TForm1::cbPozChange);
+    ConnectHandler(cbOkvirArene, &zalindo::ColorBox::colorChanged, this,
+                   &TForm1::cbOkvirAreneChange);
+    ConnectHandler(edIme, &QLineEdit::textChanged, this, &TForm1::edImeChange);
     // The name edit's leave handler runs when the focus leaves it (see eventFilter).
     edIme->installEventFilter(this);
     // BitBtn1, the default button, looks it wherever Enter presses it: while the focus is in
@@ -309,7 +305,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
+void TForm1::setVisible(bool visible) {
+    m_placement.beforeSetVisible(*this, visible);
+    QWidget::setVisible(visible);
+}
+
 void TForm1::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
-    painter.fillRect(e->rect(), QColor::fromRgb(Fuchsia));
+    painter.fillRect(e->rect(), QColor(zalindo::ColorKeyMask::KeyColor));
 }
