@@ -101,6 +101,13 @@ void TForm1::FormCreate() {
     BitBtn1->setFocus();
 }
 
+// At the first activation (and from the high-score command).
+void TForm1::FormActivate() {
+    // The high-score window shows this window's lists; it refills "Lako", "Srednje", "Tesko".
+    if (Form2)
+        Form2->ShowAllTables();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The control of a game
 //
@@ -276,12 +283,6 @@ void TForm1::BitBtn2Click() {
 void TForm1::BitBtn4Click() {
     if (Form3)
         Form3->exec();
-}
-
-void TForm1::FormActivate() {
-    // The high-score window shows this window's lists; it refills "Lako", "Srednje", "Tesko".
-    if (Form2)
-        Form2->ShowAllTables();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -120,28 +120,33 @@ public:
     /// Centred on the screen the first time it is shown, afterwards where the player left it.
     void setVisible(bool visible) override;
 
-    // Handlers.
-    void Timer1Timer();
+    // Handlers (Unit1.cpp), as the layout names them.
+    // Start-up.
     void FormCreate();
+    void FormActivate();
+    // The control of a game: the start and restart commands and the countdown.
+    void BitBtn1Click();
+    void BitBtn6Click();
+    void Timer2Timer();
+    // The ball and the difficulty.
+    void Timer1Timer();
     void shLopticaMouseDown();
     void MenjajTezinu(zalindo::Shape* square);
+    // Moving the window; the high-score, about and exit commands.
     void Shape3MouseDown();
+    void shArenaMouseDown();
+    void BitBtn2Click();
+    void BitBtn4Click();
     void BitBtn5Click();
-    void BitBtn1Click();
+    // The options panel.
     void cbOkvirLopticeChange();
     void cbUnutraChange();
     void cbPozChange();
     void cbOkvirAreneChange();
-    void BitBtn6Click();
-    void Timer2Timer();
     void edImeChange();
     void edImeExit();
-    void BitBtn2Click();
-    void FormActivate();
     void BitBtn7Click();
-    void shArenaMouseDown();
     void MiniprikazClick();
-    void BitBtn4Click();
     void OsveziClick();
 
 protected:
