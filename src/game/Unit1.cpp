@@ -94,7 +94,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     for (QWidget* control : panelControls())
         m_mask->watch(control);
     zalindo::RunHandler([this] { FormCreate(); }, this);
-    m_mask->refreshAll();
+    // At start-up the arena and the panel are solid rectangles in ordinary colours, the ball is
+    // above the arena and nothing on the panel shows the key colour (and the panel's controls
+    // are scanned anyway once they have painted, see above). So only the strip between them is
+    // drawn and scanned before the first frame, not the whole window once more.
+    m_mask->refreshAllExcept(QRegion(shArena->geometry()) + Shape3->geometry());
 }
 
 TForm1::~TForm1() = default;
