@@ -20,13 +20,18 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 /// Quits the application right after the watched window's first paint has been delivered (and
-/// flushed: the quit is queued behind it).
+/// flushed: the quit is queued behind it). When ZALINDO_LAUNCH_NS holds the wall-clock time the
+/// program was launched at (nanoseconds since the epoch, as `date +%s%N` prints it), prints the
+/// milliseconds from then to this moment: the first frame is on the screen, and whatever the
+/// program queued after it, or does while exiting, is not counted.
 class QuitAfterFirstPaint : public QObject {
 public:
     using QObject::QObject;
@@ -35,7 +40,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                if (const char* launch = std::getenv("ZALINDO_LAUNCH_NS")) {
+                    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch());
+                    std::printf("first_frame_ms=%.3f\n", (now.count() - std::atoll(launch)) / 1e6);
+                    std::fflush(stdout);
+                }
+                QCoreApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
