@@ -128,7 +128,10 @@ int main(int argc, char* argv[]) {
         return QApplication::exec();
     }
 
-    const zalindo::GameWindows windows = zalindo::CreateGameWindows();
+    // Started as the game's main starts it; the measurements are connected once the main window
+    // exists, before the event loop shows it.
+    zalindo::GameWindows windows;
+    zalindo::StartGame(windows);
     TForm1& form = *windows.Form1;
     if (std::strcmp(mode, "first-frame") == 0) {
         form.installEventFilter(new QuitAfterFirstPaint(&form));
@@ -168,6 +171,5 @@ int main(int argc, char* argv[]) {
     } else {
         return Usage();
     }
-    zalindo::ShowMainWindow(form);
     return QApplication::exec();
 }

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <utility>
 
 using zalindo::Shape;
 
@@ -110,6 +111,13 @@ void TForm1::setDialogs(TForm2* form2, TForm3* form3) {
         Form2->onRefillAll = [this] {
             FormActivate();
         };
+    if (m_activatedOnce)
+        zalindo::RunHandler([this] { FormActivate(); }, this);
+}
+
+void TForm1::ensureDialogs() {
+    if (createDialogs)
+        std::exchange(createDialogs, nullptr)();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -413,6 +421,7 @@ void TForm1::Timer2Timer() {
     Timer2->stop();
     BitBtn1->setText(Caption(GamePhase::Over));
     Pokreni->setText(Caption(GamePhase::Over));
+    ensureDialogs();
     if (zalindo::RecordScore(Tables, Game.Difficulty, Game.Score, Game.PlayerName) && Form2)
         Form2->Announce(Game.Difficulty);
 }
@@ -509,12 +518,14 @@ void TForm1::BitBtn5Click() {
 }
 
 void TForm1::BitBtn2Click() {
+    ensureDialogs();
     FormActivate();
     if (Form2)
         Form2->exec();
 }
 
 void TForm1::BitBtn4Click() {
+    ensureDialogs();
     if (Form3)
         Form3->exec();
 }
