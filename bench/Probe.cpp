@@ -1,14 +1,11 @@
 // The game as the player starts it (the same start-up as the game's main), with one measurement
 // added, chosen by the first argument:
 //   first-frame    quit as soon as the main window has painted its first frame;
-//   bare-window    the reference: a plain frameless window of the same size, quit after its
-//                  first frame;
 //   count-ticks F  play normally; when a game ends, write to F the ball and countdown ticks
 //                  delivered, the game's wall time and the CPU time the process used over it,
 //                  and the peak resident memory, then quit.
-//   timer-only F   the reference for a game's CPU time: a bare window of the same size and the
-//                  game's two timers doing nothing for the length of a game, figures to F.
-// Used by bench/whole_game.sh under Xvfb; nothing here changes how the game behaves.
+// Used by bench/whole_game.sh under Xvfb, against the floor (Floor.cpp); nothing here changes how
+// the game behaves.
 
 #include "game/GameWindows.h"
 
@@ -20,13 +17,18 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 /// Quits the application right after the watched window's first paint has been delivered (and
-/// flushed: the quit is queued behind it).
+/// flushed: the quit is queued behind it). When ZALINDO_LAUNCH_NS holds the wall-clock time the
+/// program was launched at (nanoseconds since the epoch, as `date +%s%N` prints it), prints the
+/// milliseconds from then to this moment: the first frame is on the screen, and whatever the
+/// program queued after it, or does while exiting, is not counted.
 class QuitAfterFirstPaint : public QObject {
 public:
     using QObject::QObject;
@@ -35,7 +37,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                if (const char* launch = std::getenv("ZALINDO_LAUNCH_NS")) {
+                    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch());
+                    std::printf("first_frame_ms=%.3f\n", (now.count() - std::atoll(launch)) / 1e6);
+                    std::fflush(stdout);
+                }
+                QCoreApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -60,9 +70,7 @@ long PeakResidentKiB() {
 }
 
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: zalindo_probe first-frame | bare-window | count-ticks FILE | timer-only FILE\n");
+    std::fprintf(stderr, "usage: zalindo_probe first-frame | count-ticks FILE\n");
     return 2;
 }
 
@@ -75,47 +83,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zalindo"));
 
-    if (std::strcmp(mode, "bare-window") == 0) {
-        QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        window.setFixedSize(zalindo::WindowWidth, zalindo::WindowHeight);
-        window.installEventFilter(new QuitAfterFirstPaint(&window));
-        window.show();
-        return QApplication::exec();
-    }
-
-    if (std::strcmp(mode, "timer-only") == 0 && argc >= 3) {
-        QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        window.setFixedSize(zalindo::WindowWidth, zalindo::WindowHeight);
-        window.show();
-        QTimer ball;
-        ball.setTimerType(Qt::PreciseTimer);
-        QTimer countdown;
-        countdown.setTimerType(Qt::PreciseTimer);
-        long ballTicks = 0;
-        long countdownTicks = 0;
-        QObject::connect(&ball, &QTimer::timeout, [&ballTicks] { ++ballTicks; });
-        const double cpuAtStart = CpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        const QByteArray file = argv[2];
-        QObject::connect(&countdown, &QTimer::timeout, [&] {
-            if (++countdownTicks != zalindo::GameLengthTicks)
-                return;
-            ball.stop();
-            countdown.stop();
-            if (FILE* out = std::fopen(file.constData(), "w")) {
-                std::fprintf(out, "ball_ticks=%ld\nwall_seconds=%.3f\ncpu_seconds=%.3f\n",
-                             ballTicks, wall.nsecsElapsed() / 1e9, CpuSeconds() - cpuAtStart);
-                std::fclose(out);
-            }
-            QCoreApplication::quit();
-        });
-        ball.start(10);
-        countdown.start(1000);
-        return QApplication::exec();
-    }
-
-    const zalindo::GameWindows windows = zalindo::CreateGameWindows();
+    // Started as the game's main starts it; the measurements are connected once the main window
+    // exists, before the event loop shows it.
+    zalindo::GameWindows windows;
+    zalindo::StartGame(windows);
     TForm1& form = *windows.Form1;
     if (std::strcmp(mode, "first-frame") == 0) {
         form.installEventFilter(new QuitAfterFirstPaint(&form));
@@ -155,6 +126,5 @@ int main(int argc, char* argv[]) {
     } else {
         return Usage();
     }
-    zalindo::ShowMainWindow(form);
     return QApplication::exec();
 }

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds the release tree with the benchmarks, runs them and the whole-process figures under
 # Xvfb, and writes the figures into docs/PERFORMANCE.md (between its "figures" markers).
-# Usage: bench/run.sh [RUNS]   RUNS: start-up runs of each program (default 10)
+# Usage: bench/run.sh [RUNS [GAMES]]   RUNS: start-up runs of the game and of the floor (default
+# 10); GAMES: whole games of each (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
+games=${2:-5}
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZALINDO_BENCH=ON \
       -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target zalindo zalindo_bench zalindo_probe >/dev/null
+cmake --build "$build" -j "$(nproc)" --target zalindo zalindo_bench zalindo_probe \
+      zalindo_floor >/dev/null
 
 figures=$(mktemp)
 trap 'rm -f "$figures" "$figures.md"' EXIT
@@ -25,7 +28,7 @@ trap 'rm -f "$figures" "$figures.md"' EXIT
     echo
     echo "### Whole process (Xvfb)"
     echo
-    bench/whole_game.sh "$build" "$runs"
+    bench/whole_game.sh "$build" "$runs" "$games"
 } >"$figures"
 
 doc=docs/PERFORMANCE.md

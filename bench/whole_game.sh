@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Whole-process figures of the release build under Xvfb:
-#  - start-up: process start to the main window's first painted frame, against a bare Qt window
-#    of the same size, RUNS runs each, alternating (medians, and the median of the pair ratios);
-#  - a whole game, started with Enter: ball and countdown ticks delivered, CPU time over the game
-#    as a share of one core, peak resident memory; once through the probe (which counts ticks)
-#    and once through the game itself (read from /proc).
-# Usage: bench/whole_game.sh BUILD_DIR [RUNS]   (prints Markdown on stdout)
+# Whole-process figures of the release build under Xvfb, each against the floor (bench/Floor.cpp:
+# the least a Qt program does to play the same game), runs alternating game / floor:
+#  - start-up: from launch to the first frame painted and flushed, `zalindo_probe first-frame`
+#    (the game's own start-up) against `zalindo_floor first-frame`, RUNS pairs (medians, and the
+#    median of the pair ratios);
+#  - a whole game, started with Enter: the CPU time (user + system, from /proc) each program uses
+#    from just before the press to 29.5 s after it, the game binary itself against the floor,
+#    GAMES pairs; and once through the probe, which counts the ball and countdown ticks delivered
+#    and reads the game's CPU time and peak memory itself.
+# Usage: bench/whole_game.sh BUILD_DIR [RUNS [GAMES]]   (prints Markdown on stdout)
+#   RUNS: start-up pairs (default 10); GAMES: whole-game pairs (default 5, at least 3)
+# shellcheck source=../scripts/xvfb.sh
 source "$(dirname "$0")/../scripts/xvfb.sh"
 set -uo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-10}
+games=${3:-5}
+[ "$games" -ge 3 ] || games=3
 probe=$build/bench/zalindo_probe
+floor=$build/bench/zalindo_floor
 game=$build/src/zalindo
 work=$(mktemp -d)
 cleanup() {
@@ -24,28 +32,32 @@ trap cleanup EXIT
 start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=$xvfb_display
 export QT_QPA_PLATFORM=xcb
-cd "$work"
+cd "$work" || exit 1
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
-now_ns() { date +%s%N; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f\n", a / b}'; }
 
-# --- Start-up
-: >"$work/game.times"; : >"$work/bare.times"; : >"$work/ratios"
-"$probe" bare-window >/dev/null 2>&1; "$probe" first-frame >/dev/null 2>&1 # warm-up
+# --- Start-up: launch to first frame, as each program reports it (ZALINDO_LAUNCH_NS)
+first_frame_ms() { # program
+    ZALINDO_LAUNCH_NS=$(date +%s%N) "$1" first-frame 2>/dev/null |
+        awk -F= '/^first_frame_ms=/ {print $2}'
+}
+: >"$work/game.times"; : >"$work/floor.times"; : >"$work/startup.ratios"
+first_frame_ms "$probe" >/dev/null; first_frame_ms "$floor" >/dev/null # warm-up
 for _ in $(seq "$runs"); do
-    t0=$(now_ns); "$probe" first-frame >/dev/null 2>&1; t1=$(now_ns)
-    "$probe" bare-window >/dev/null 2>&1; t2=$(now_ns)
-    g=$(( (t1 - t0) / 1000 )); b=$(( (t2 - t1) / 1000 ))
-    echo "$g" >>"$work/game.times"; echo "$b" >>"$work/bare.times"
-    awk -v g="$g" -v b="$b" 'BEGIN {printf "%.3f\n", g / b}' >>"$work/ratios"
+    g=$(first_frame_ms "$probe"); f=$(first_frame_ms "$floor")
+    if [ -z "$g" ] || [ -z "$f" ]; then echo "a first-frame run printed no time" >&2; exit 1; fi
+    echo "$g" >>"$work/game.times"; echo "$f" >>"$work/floor.times"
+    ratio "$g" "$f" >>"$work/startup.ratios"
 done
-game_ms=$(median <"$work/game.times" | awk '{printf "%.1f", $1 / 1000}')
-bare_ms=$(median <"$work/bare.times" | awk '{printf "%.1f", $1 / 1000}')
-ratio=$(median <"$work/ratios")
+game_ms=$(median <"$work/game.times" | awk '{printf "%.1f", $1}')
+floor_ms=$(median <"$work/floor.times" | awk '{printf "%.1f", $1}')
+startup_ratio=$(median <"$work/startup.ratios" | awk '{printf "%.2f", $1}')
+startup_range=$(sort -g "$work/startup.ratios" | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.2f–%.2f", lo, hi}')
 
-wait_for_window() {
+wait_for_window() { # title
     for _ in $(seq 200); do
-        wid=$(xdotool search --name '^Form1$' 2>/dev/null | head -n1)
+        wid=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
         [ -n "$wid" ] && { echo "$wid"; return 0; }
         sleep 0.05
     done
@@ -57,59 +69,74 @@ start_game() { # wid
     xdotool key --window "$1" Return
 }
 
-# --- A whole game through the probe: ticks delivered, CPU over the game
+# --- A whole game through the probe: ticks delivered, CPU over the game, peak memory
 "$probe" count-ticks "$work/ticks" >"$work/probe.log" 2>&1 &
 app_pid=$!
-wid=$(wait_for_window) || { echo "the probe's window did not appear" >&2; exit 1; }
+wid=$(wait_for_window Form1) || { echo "the probe's window did not appear" >&2; exit 1; }
 sleep 0.5
 start_game "$wid"
 for _ in $(seq 400); do [ -s "$work/ticks" ] && break; sleep 0.1; done
 wait "$app_pid" 2>/dev/null; app_pid=
 [ -s "$work/ticks" ] || { echo "the probe wrote no tick counts" >&2; cat "$work/probe.log" >&2; exit 1; }
+ball_ticks='' countdown_ticks='' wall_seconds='' cpu_seconds='' peak_rss_kib=0
 # shellcheck disable=SC1091
 . "$work/ticks"
 
-# --- The reference: a bare window with the game's two timers doing nothing, a game long
-"$probe" timer-only "$work/timers" >"$work/timers.log" 2>&1
-ref_cpu=$(awk -F= '/^cpu_seconds/ {print $2}' "$work/timers")
-ref_wall=$(awk -F= '/^wall_seconds/ {print $2}' "$work/timers")
-ref_ticks=$(awk -F= '/^ball_ticks/ {print $2}' "$work/timers")
-
-# --- A whole game of the game itself, read from /proc
+# --- Whole games, game / floor alternating, CPU read from /proc over the same span
 hz=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14, $15}' "/proc/$1/stat"; } # user, system
-"$game" >"$work/game.log" 2>&1 &
-app_pid=$!
-wid=$(wait_for_window) || { echo "the game's window did not appear" >&2; exit 1; }
-sleep 0.5
-read -r u0 s0 < <(cpu_ticks "$app_pid"); w0=$(now_ns)
-start_game "$wid"
-sleep 29.5
-read -r u1 s1 < <(cpu_ticks "$app_pid"); w1=$(now_ns)
-hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$app_pid/status")
-kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=
-game_cpu=$(awk -v c=$((u1 - u0 + s1 - s0)) -v hz="$hz" 'BEGIN {printf "%.2f", c / hz}')
-game_user=$(awk -v c=$((u1 - u0)) -v hz="$hz" 'BEGIN {printf "%.2f", c / hz}')
-game_sys=$(awk -v c=$((s1 - s0)) -v hz="$hz" 'BEGIN {printf "%.2f", c / hz}')
-game_wall=$(awk -v w=$((w1 - w0)) 'BEGIN {printf "%.2f", w / 1e9}')
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; } # user + system, in clock ticks
+play_once() { # name title command... ; appends "cpu_seconds wall_seconds VmHWM_KiB" to $work/name.games
+    local name=$1 title=$2 c0 c1 w0 w1 hwm
+    shift 2
+    "$@" >"$work/$name.log" 2>&1 &
+    app_pid=$!
+    wid=$(wait_for_window "$title") || { echo "the $name window did not appear" >&2; exit 1; }
+    sleep 0.5
+    c0=$(cpu_ticks "$app_pid"); w0=$(date +%s%N)
+    start_game "$wid"
+    sleep 29.5
+    c1=$(cpu_ticks "$app_pid"); w1=$(date +%s%N)
+    hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$app_pid/status")
+    kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=
+    awk -v c=$((c1 - c0)) -v hz="$hz" -v w=$((w1 - w0)) -v m="$hwm" \
+        'BEGIN {printf "%.2f %.2f %d\n", c / hz, w / 1e9, m}' >>"$work/$name.games"
+}
+: >"$work/game.games"; : >"$work/floor.games"; : >"$work/cpu.ratios"
+for i in $(seq "$games"); do
+    play_once game Form1 "$game"
+    play_once floor Floor "$floor" play "$work/floor.ticks.$i"
+    ratio "$(tail -n1 "$work/game.games" | cut -d' ' -f1)" \
+          "$(tail -n1 "$work/floor.games" | cut -d' ' -f1)" >>"$work/cpu.ratios"
+done
+game_cpu=$(cut -d' ' -f1 "$work/game.games" | median | awk '{printf "%.2f", $1}')
+floor_cpu=$(cut -d' ' -f1 "$work/floor.games" | median | awk '{printf "%.2f", $1}')
+span=$(cut -d' ' -f2 "$work/game.games" | median | awk '{printf "%.1f", $1}')
+cpu_ratio=$(median <"$work/cpu.ratios" | awk '{printf "%.2f", $1}')
+cpu_range=$(sort -g "$work/cpu.ratios" | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.2f–%.2f", lo, hi}')
+game_hwm=$(cut -d' ' -f3 "$work/game.games" | median | awk '{printf "%d", $1 / 1024}')
+floor_hwm=$(cut -d' ' -f3 "$work/floor.games" | median | awk '{printf "%d", $1 / 1024}')
+floor_ball=$(cat "$work"/floor.ticks.* 2>/dev/null | awk -F= '/^ball_ticks/ {print $2}' | median)
+floor_countdown=$(cat "$work"/floor.ticks.* 2>/dev/null |
+    awk -F= '/^countdown_ticks/ {print $2}' | median)
+share() { awk -v c="$1" -v w="$2" 'BEGIN {printf "%.2f", 100 * c / w}'; }
 
 cat <<MD
-| Start-up (Xvfb), $runs runs each | median |
+| Start-up (Xvfb), $runs runs each, alternating | median |
 |---|---|
-| Game: process start to the main window's first painted frame | $game_ms ms |
-| Reference: a bare frameless Qt window of the same size, to its first frame | $bare_ms ms |
-| Ratio game / bare window (median of the pair ratios) | ${ratio}× |
+| Game (\`zalindo_probe first-frame\`): launch to the main window's first frame | $game_ms ms |
+| Floor (\`zalindo_floor first-frame\`): launch to its first frame | $floor_ms ms |
+| Ratio game / floor (median of the pair ratios; range $startup_range) | **${startup_ratio}×** (target ≤ 1.1×) |
 
-| A whole game (Xvfb) | figure | limit or reference |
+| A whole game (Xvfb), $games games each, alternating | game | floor |
 |---|---|---|
-| Ball ticks delivered (probe) | $ball_ticks | 2,900 |
-| Countdown ticks delivered (probe) | $countdown_ticks | 29 |
-| Game's wall time, start to end (probe) | ${wall_seconds} s | 29 s |
-| CPU time over the game (probe) | ${cpu_seconds} s = $(awk -v c="$cpu_seconds" -v w="$wall_seconds" 'BEGIN {printf "%.2f", 100 * c / w}') % of one core | 5 % |
-| Peak resident memory (probe) | $((peak_rss_kib / 1024)) MiB | |
-| CPU time over ${game_wall} s of a game (the game, /proc) | ${game_cpu} s = $(awk -v c="$game_cpu" -v w="$game_wall" 'BEGIN {printf "%.2f", 100 * c / w}') % of one core | 5 % |
-| … of which user / kernel | ${game_user} s / ${game_sys} s | |
-| Peak resident memory (the game, VmHWM) | $((hwm / 1024)) MiB | |
-| Reference: a bare window and the two timers doing nothing, ${ref_wall} s | ${ref_cpu} s = $(awk -v c="$ref_cpu" -v w="$ref_wall" 'BEGIN {printf "%.2f", 100 * c / w}') % of one core, $ref_ticks ticks | |
-| Ratio of CPU time, game (probe) / timers doing nothing | $(awk -v a="$cpu_seconds" -v b="$ref_cpu" 'BEGIN {printf "%.2f", a / b}')× | |
+| CPU time from the start press to the end (/proc, ${span} s), median | ${game_cpu} s = $(share "$game_cpu" "$span") % of one core | ${floor_cpu} s = $(share "$floor_cpu" "$span") % of one core |
+| Ratio game / floor (median of the pair ratios; range $cpu_range) | **${cpu_ratio}×** (target ≤ 1.1×) | |
+| Peak resident memory (VmHWM), median | $game_hwm MiB | $floor_hwm MiB |
+| Ball / countdown ticks delivered (limits 2,900 / 29) | $ball_ticks / $countdown_ticks (probe) | $floor_ball / $floor_countdown (median) |
+
+| A whole game through the probe (the game with tick counters) | figure |
+|---|---|
+| Wall time, start to end | ${wall_seconds} s (29 s) |
+| CPU time over the game (getrusage) | ${cpu_seconds} s = $(share "$cpu_seconds" "$wall_seconds") % of one core (limit 5 %) |
+| Peak resident memory | $((peak_rss_kib / 1024)) MiB |
 MD

@@ -5,7 +5,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zalindo"));
-    const zalindo::GameWindows windows = zalindo::CreateGameWindows();
-    zalindo::ShowMainWindow(*windows.Form1);
+    zalindo::GameWindows windows;
+    zalindo::StartGame(windows);
     return QApplication::exec();
 }

@@ -23,8 +23,15 @@ struct GameWindows {
     ~GameWindows();
 };
 
-/// `passwordSettings` says where the deletion password's hash is looked up.
+/// All three windows at once, none shown. `passwordSettings` says where the deletion password's
+/// hash is looked up.
 GameWindows CreateGameWindows(SettingsLocations passwordSettings = DefaultSettingsLocations());
+
+/// The game's start-up, as the program runs it: creates the main window (running its start-up
+/// sequence) and shows it; the high-score and about windows are created right after its first
+/// frame, or by the first command that needs them. `windows` must stay where it is for the run.
+void StartGame(GameWindows& windows,
+               SettingsLocations passwordSettings = DefaultSettingsLocations());
 
 /// Shows the main window (centred on the screen, the first time) and gives it the focus.
 void ShowMainWindow(TForm1& form1);

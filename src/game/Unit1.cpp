@@ -178,6 +178,7 @@ void TForm1::Timer2Timer() {
     if (next.step != GameStep::End)
         return;
     switchPhase(next);
+    ensureDialogs();
     // Both timers are off: the announcement's modal windows can't be overtaken by a tick.
     if (zalindo::RecordScore(Tables, Game.Difficulty, Game.Score, Game.PlayerName) && Form2)
         Form2->Announce(Game.Difficulty);
@@ -275,12 +276,14 @@ void TForm1::BitBtn5Click() {
 }
 
 void TForm1::BitBtn2Click() {
+    ensureDialogs();
     FormActivate();
     if (Form2)
         Form2->exec();
 }
 
 void TForm1::BitBtn4Click() {
+    ensureDialogs();
     if (Form3)
         Form3->exec();
 }

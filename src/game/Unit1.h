@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -44,8 +45,15 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    /// The high-score and about windows, created after this one.
+    /// The high-score and about windows, created after this one. When this window has already
+    /// been activated, the high-score lists are filled now, as the first activation does.
     void setDialogs(TForm2* form2, TForm3* form3);
+    /// Creates the high-score and about windows (calling setDialogs()) when they are created
+    /// after this window is shown: run once by whatever needs them first, the end of the start-up
+    /// or a command that opens one of them.
+    std::function<void()> createDialogs;
+    /// Runs createDialogs once, if set.
+    void ensureDialogs();
 
     // The shared game state and the three high-score lists, alive for the whole run.
     zalindo::GameState Game;

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 // How the main window is put together: its controls in the layout's creation order (which is
 // their stacking order), the context menu with its shortcuts, and the wiring of every event to
 // its handler. The handlers are in Unit1.cpp.
@@ -97,7 +99,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     for (QWidget* control : panelControls())
         m_mask->watch(control);
     zalindo::RunHandler([this] { FormCreate(); }, this);
-    m_mask->refreshAll();
+    // At start-up the arena and the panel are solid rectangles in ordinary colours, the ball is
+    // above the arena and nothing on the panel shows the key colour (and the panel's controls
+    // are scanned anyway once they have painted, see above). So only the strip between them is
+    // drawn and scanned before the first frame, not the whole window once more.
+    m_mask->refreshAllExcept(QRegion(shArena->geometry()) + Shape3->geometry());
 }
 
 TForm1::~TForm1() = default;
@@ -109,6 +115,14 @@ void TForm1::setDialogs(TForm2* form2, TForm3* form3) {
         Form2->onRefillAll = [this] {
             FormActivate();
         };
+    // Created after the first activation: the labels are filled now, as it would have.
+    if (m_activatedOnce)
+        zalindo::RunHandler([this] { FormActivate(); }, this);
+}
+
+void TForm1::ensureDialogs() {
+    if (createDialogs)
+        std::exchange(createDialogs, nullptr)();
 }
 
 void TForm1::buildLayout() {

@@ -81,6 +81,13 @@ bool ColorKeyMask::refreshAll() {
     return refresh(m_window->rect());
 }
 
+void ColorKeyMask::refreshAllExcept(const QRegion& opaque) {
+    m_region = opaque.intersected(m_window->rect());
+    const QRegion rest = QRegion(m_window->rect()).subtracted(m_region);
+    if (rest.isEmpty() || !refresh(rest))
+        m_window->setMask(m_region.isEmpty() ? QRegion(0, 0, 1, 1) : m_region);
+}
+
 void ColorKeyMask::watch(QWidget* widget) {
     widget->installEventFilter(this);
 }

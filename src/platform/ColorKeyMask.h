@@ -30,6 +30,11 @@ public:
     bool refresh(const QRegion& area);
     /// Recomputes the whole mask.
     bool refreshAll();
+    /// Computes the whole mask taking `opaque` (window coordinates) as drawn without the key
+    /// colour, without drawing it: only the rest of the window is drawn and scanned. For a window
+    /// whose owner knows what covers most of it (solid shapes in ordinary colours), at start-up,
+    /// where drawing the whole window once more would delay its first frame. Applies the mask.
+    void refreshAllExcept(const QRegion& opaque);
 
     /// Keeps the mask up to date over `widget` (a child of the window) without being told: what
     /// the widget paints, and the place it leaves when hidden, is scanned again once the event

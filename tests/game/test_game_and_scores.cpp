@@ -75,6 +75,37 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
+    // The program shows its main window before it creates the other two: they follow its first
+    // frame, and the high-score lists are filled as the first activation fills them.
+    void theProgramCreatesTheOtherWindowsAfterTheFirstFrame() {
+        writeFile("HighScoreLako.ini", "Ana=9\r\n");
+        zalindo::StartGame(m_windows, {m_dir->filePath("no-user-settings.conf"), {}});
+        form = m_windows.Form1.get();
+        QVERIFY(form->isVisible());
+        QVERIFY(!m_windows.Form2 && !m_windows.Form3);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_VERIFY(m_windows.Form2 && m_windows.Form3);
+        QCOMPARE(form->Form2, m_windows.Form2.get());
+        QCOMPARE(form->Form3, m_windows.Form3.get());
+        QCOMPARE(m_windows.Form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
+        QCOMPARE(m_windows.Form2->scoreLabels(0)[0]->text(), QStringLiteral("9"));
+    }
+
+    // A command that needs one of them sooner creates them at once.
+    void aCommandBeforeTheFirstFrameCreatesTheOtherWindows() {
+        zalindo::StartGame(m_windows, {m_dir->filePath("no-user-settings.conf"), {}});
+        form = m_windows.Form1.get();
+        QVERIFY(!m_windows.Form3);
+        QDialog* opened = nullptr;
+        m_script->onNextDialog([&](QDialog* dialog) {
+            opened = dialog;
+            dialog->reject();
+        });
+        form->BitBtn4Click();
+        QVERIFY(m_windows.Form3 && m_windows.Form2);
+        QCOMPARE(opened, m_windows.Form3.get());
+    }
+
     void aQualifyingResultIsSavedAnnouncedAndShown() {
         start();
         QTest::mouseClick(form->ShSrednje, Qt::LeftButton);

@@ -145,6 +145,17 @@ private Q_SLOTS:
             QVERIFY(!form->cbUnutra->isVisible());
     }
 
+    // The see-through region a window starts with is the one its drawing gives, though only the
+    // strip between the arena and the panel is drawn for it before the first frame.
+    void theStartingMaskIsWhatTheWindowDraws() {
+        m_game.destroy();
+        QVERIFY(m_game.create());
+        form = m_game.form();
+        QVERIFY(!form->isVisible());
+        QVERIFY(colorKeyHolds(form->rect()));
+        QCOMPARE(form->mask(), QRegion(0, 0, 700, 510) + QRegion(0, 535, 700, 140));
+    }
+
     // Every fuchsia pixel of the window is see-through, not only over the arena and the ball:
     // a colour box showing "Fuchsia" has a see-through swatch, which is drawn again once the box
     // draws it in other colours.
