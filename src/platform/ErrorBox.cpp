@@ -36,12 +36,8 @@ void ShowInformationMessage(const QString& text, QWidget* parent) {
     ShowBox(QMessageBox::Information, QStringLiteral("Information"), text, parent);
 }
 
-void RunHandler(const std::function<void()>& handler, QWidget* parent) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromLocal8Bit(error.what()), parent);
-    }
+void ShowHandlerError(const std::exception& error, QWidget* parent) {
+    ShowErrorBox(QString::fromLocal8Bit(error.what()), parent);
 }
 
 } // namespace zalindo

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include <exception>
-#include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -24,9 +24,19 @@ void ShowErrorBox(const QString& message, QWidget* parent = nullptr);
 void ShowErrorMessage(const QString& text, QWidget* parent = nullptr);
 void ShowInformationMessage(const QString& text, QWidget* parent = nullptr);
 
+/// Shows what ended an event handler in the default error box.
+void ShowHandlerError(const std::exception& error, QWidget* parent);
+
 /// Runs an event handler. An exception ends the handler at that point and is shown in the
-/// default error box; the program goes on running.
-void RunHandler(const std::function<void()>& handler, QWidget* parent = nullptr);
+/// default error box; the program goes on running. A template, so that the ball's tick, run
+/// through it 100 times a second, costs no allocation.
+template <typename Handler> void RunHandler(Handler&& handler, QWidget* parent = nullptr) {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& error) {
+        ShowHandlerError(error, parent);
+    }
+}
 
 /// Connects `signal` of `sender` to the event handler `handler` of `window`, run through
 /// RunHandler with the window as the error box's parent: an exception ends the handler and is
