@@ -40,24 +40,24 @@ Transition NextTransition(GamePhase from, GameEvent event, std::int32_t ticksEla
     case GameEvent::StartCommand:
         switch (from) {
         case Ready:
-            return {GameStep::Start, Running, true, OptionsChange::Disable};
+            return {GameStep::Start, Running, OptionsChange::Disable};
         case Running:
-            return {GameStep::Pause, Paused, true, OptionsChange::Keep};
+            return {GameStep::Pause, Paused, OptionsChange::Keep};
         case Paused:
-            return {GameStep::Resume, Running, true, OptionsChange::Disable};
+            return {GameStep::Resume, Running, OptionsChange::Disable};
         case Over:
-            return {GameStep::ClickRestart, Over, false, OptionsChange::Keep};
+            return {GameStep::ClickRestart, Over, OptionsChange::Keep};
         }
         break;
     case GameEvent::RestartCommand:
-        return {GameStep::Restart, Ready, true, OptionsChange::Enable};
+        return {GameStep::Restart, Ready, OptionsChange::Enable};
     case GameEvent::CountdownTick:
         // The countdown counts whatever the phase: its timer only runs while the game does.
         if (ticksElapsed == GameLengthTicks)
-            return {GameStep::End, Over, true, OptionsChange::Keep};
-        return {GameStep::CountDown, from, false, OptionsChange::Keep};
+            return {GameStep::End, Over, OptionsChange::Keep};
+        return {GameStep::CountDown, from, OptionsChange::Keep};
     }
-    return {GameStep::CountDown, from, false, OptionsChange::Keep};
+    return {GameStep::CountDown, from, OptionsChange::Keep};
 }
 
 Transition CountdownTick(GamePhase from, GameState& game) {
@@ -66,7 +66,7 @@ Transition CountdownTick(GamePhase from, GameState& game) {
 }
 
 void Enter(const Transition& transition, GameState& game) {
-    if (!transition.switchesPhase)
+    if (!transition.switchesPhase())
         return;
     const PhaseRow& row = RowOf(transition.to);
     game.GameActive = row.gameActive;

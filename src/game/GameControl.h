@@ -49,9 +49,12 @@ struct Transition {
     /// The phase after the step. Steps that leave the phase to someone else (ClickRestart) or
     /// keep it (CountDown) name the phase they came from and switch nothing.
     GamePhase to;
-    /// Whether the step switches to the row of `to`: its flags, both timers and both captions.
-    bool switchesPhase;
     OptionsChange options;
+
+    /// Whether the step switches to the row of `to`: its flags, both timers and both captions.
+    constexpr bool switchesPhase() const {
+        return step != GameStep::ClickRestart && step != GameStep::CountDown;
+    }
 };
 
 /// The transition for `event` in phase `from`. For a countdown tick, `ticksElapsed` is the count

@@ -123,7 +123,7 @@ zalindo::GamePhase TForm1::phase() const {
 }
 
 void TForm1::switchPhase(const zalindo::Transition& transition) {
-    if (!transition.switchesPhase)
+    if (!transition.switchesPhase())
         return;
     zalindo::Enter(transition, Game);
     const zalindo::PhaseRow& row = zalindo::RowOf(transition.to);
@@ -134,8 +134,8 @@ void TForm1::switchPhase(const zalindo::Transition& transition) {
         Timer1->stop();
         Timer2->stop();
     }
-    BitBtn1->setText(QString::fromLatin1(row.caption));
-    Pokreni->setText(QString::fromLatin1(row.caption));
+    BitBtn1->setText(Caption(transition.to));
+    Pokreni->setText(Caption(transition.to));
     if (transition.options != zalindo::OptionsChange::Keep)
         setOptionsEnabled(transition.options == zalindo::OptionsChange::Enable);
 }

@@ -52,7 +52,7 @@ TEST_P(Control, StepsAndLeavesTheRowOfItsPhase) {
                                       : zalindo::NextTransition(c.from, c.event);
     zalindo::Enter(t, game);
     // The caption the window writes: the new phase's when the step switches, else unchanged.
-    if (t.switchesPhase)
+    if (t.switchesPhase())
         captionSaysOver = t.to == GamePhase::Over;
     const GamePhase now = zalindo::PhaseOf(game, captionSaysOver);
 
@@ -118,7 +118,7 @@ TEST(Control, AWholeGameEndsOnItsTwentyNinthTickPausesNotCounted) {
     GamePhase phase = Ready;
     auto apply = [&](const zalindo::Transition& t) {
         zalindo::Enter(t, game);
-        if (t.switchesPhase)
+        if (t.switchesPhase())
             phase = t.to;
         return t.step;
     };
