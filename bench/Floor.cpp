@@ -12,8 +12,9 @@
 //                end, and the peak resident memory; then stay open, as the game does.
 // Used by bench/whole_game.sh under Xvfb.
 
+#include "GameFigures.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -23,11 +24,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -49,21 +46,6 @@ constexpr int BallMaxTop = 507 - BallSize;
 constexpr int BallTickMs = 10;
 constexpr int CountdownTickMs = 1000;
 constexpr int GameLengthTicks = 29;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return t.tv_sec + t.tv_usec / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-long PeakResidentKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 /// A rectangle outlined in `pen` (the outline inside its bounds) and filled with `brush`.
 void FillOutlined(QPainter& painter, const QRect& r, int width, const QColor& pen,
@@ -123,14 +105,13 @@ private:
         if (m_started)
             return;
         m_started = true;
-        m_cpuAtStart = CpuSeconds();
-        m_wall.start();
+        m_figures.start();
         m_ball.start();
         m_countdown.start();
     }
 
     void stepBall() {
-        ++m_ballTicks;
+        ++m_figures.ballTicks;
         const QRect before = m_ballRect;
         const int left = m_right ? qMin(m_ballRect.left() + BallStep, BallMaxLeft)
                                  : qMax(m_ballRect.left() - BallStep, BallMin);
@@ -149,20 +130,12 @@ private:
     }
 
     void countDown() {
-        if (++m_countdownTicks != GameLengthTicks)
+        if (++m_figures.countdownTicks != GameLengthTicks)
             return;
         m_ball.stop();
         m_countdown.stop();
-        if (m_figuresFile.isEmpty())
-            return;
-        if (FILE* out = std::fopen(m_figuresFile.toLocal8Bit().constData(), "w")) {
-            std::fprintf(out,
-                         "ball_ticks=%ld\ncountdown_ticks=%ld\nwall_seconds=%.3f\n"
-                         "cpu_seconds=%.3f\npeak_rss_kib=%ld\n",
-                         m_ballTicks, m_countdownTicks, m_wall.nsecsElapsed() / 1e9,
-                         CpuSeconds() - m_cpuAtStart, PeakResidentKiB());
-            std::fclose(out);
-        }
+        if (!m_figuresFile.isEmpty())
+            m_figures.write(m_figuresFile);
     }
 
     QString m_figuresFile;
@@ -173,40 +146,7 @@ private:
     bool m_right = true;
     bool m_down = true;
     bool m_started = false;
-    long m_ballTicks = 0;
-    long m_countdownTicks = 0;
-    double m_cpuAtStart = 0;
-    QElapsedTimer m_wall;
-};
-
-/// Quits the application right after the watched window's first paint has been delivered (and
-/// flushed: the quit is queued behind it). When ZALINDO_LAUNCH_NS holds the wall-clock time the
-/// program was launched at (nanoseconds since the epoch, as `date +%s%N` prints it), prints the
-/// milliseconds from then to this moment: the first frame is on the screen, and whatever the
-/// program queued after it, or does while exiting, is not counted.
-class QuitAfterFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            QTimer::singleShot(0, qApp, [] {
-                if (const char* launch = std::getenv("ZALINDO_LAUNCH_NS")) {
-                    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::system_clock::now().time_since_epoch());
-                    std::printf("first_frame_ms=%.3f\n", (now.count() - std::atoll(launch)) / 1e6);
-                    std::fflush(stdout);
-                }
-                QCoreApplication::quit();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_seen = false;
+    benchfigures::GameFigures m_figures;
 };
 
 int Usage() {
@@ -226,7 +166,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     FloorWindow window(!firstFrame && argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString());
     if (firstFrame)
-        window.installEventFilter(new QuitAfterFirstPaint(&window));
+        window.installEventFilter(new benchfigures::QuitAfterFirstPaint(&window));
     // Centred and given the focus, as the game's window is.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect place(QPoint(0, 0), window.size());
