@@ -7,10 +7,8 @@ set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-fail=0
-check() { # description, condition result
-    if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
-}
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 cat >"$root/usr/libexec/zalindo/zalindo" <<'STUB'

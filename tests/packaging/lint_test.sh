@@ -8,15 +8,9 @@ set -uo pipefail
 deb_dir=$1
 src=$2
 version=$3
-deb=$deb_dir/zalindo_${version}_$(dpkg --print-architecture).deb
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-fail=0
-check() { # description, condition result
-    if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
-}
-[ -f "$deb" ] || { echo "FAIL: no package $deb"; ls "$deb_dir"; exit 1; }
-dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+unpack_deb "$deb_dir" "$version"
 
 # lintian: every tag it reports, informational ones too, so that a stale override shows.
 # (Run as root, lintian first says that it would rather not be.)

@@ -8,15 +8,9 @@ deb_dir=$1
 src=$2
 version=$3
 arch=$(dpkg --print-architecture)
-deb=$deb_dir/zalindo_${version}_${arch}.deb
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-fail=0
-check() { # description, condition result
-    if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
-}
-[ -f "$deb" ] || { echo "FAIL: no package $deb"; ls "$deb_dir"; exit 1; }
-dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+unpack_deb "$deb_dir" "$version"
 
 # Control fields. The game's terms allow no modified copies and no sale: Debian's area non-free.
 field() { dpkg-deb -f "$deb" "$1"; }

@@ -1,9 +1,7 @@
 # Shared by the real-window test scripts (sourced after scripts/xvfb.sh, with DISPLAY set).
 
-fail=0
-check() { # description, condition result
-    if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
-}
+# shellcheck source=../support/check.sh
+source "${BASH_SOURCE[0]%/*}/../support/check.sh"
 
 im=convert-im6.q16
 command -v "$im" >/dev/null || im=convert
