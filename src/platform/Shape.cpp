@@ -14,6 +14,7 @@ void Shape::setPenColor(const QColor& color) {
     if (color == m_pen)
         return;
     m_pen = color;
+    m_sprite = QImage();
     update();
 }
 
@@ -21,6 +22,7 @@ void Shape::setBrushColor(const QColor& color) {
     if (color == m_brush)
         return;
     m_brush = color;
+    m_sprite = QImage();
     update();
 }
 
@@ -28,24 +30,53 @@ void Shape::setPenWidth(int width) {
     if (width == m_penWidth)
         return;
     m_penWidth = width;
+    m_sprite = QImage();
     update();
 }
 
 void Shape::paintEvent(QPaintEvent* event) {
+    // The painter is already clipped to the region being repainted; a clip of our own would only
+    // send every fill down the raster engine's slow path.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setClipRegion(event->region());
     const QRect r = rect();
     if (m_kind == Kind::Rectangle) {
-        // The outline lies inside the shape's bounds: the pen's colour fills the rectangle and the
-        // brush fills what the outline leaves free.
+        // The outline lies inside the shape's bounds and the brush fills what it leaves free.
+        // Each pixel is filled once, and only the parts the repaint touches: a moving ball over
+        // the arena repaints two small squares of its inside, 100 times a second.
+        const QRegion& dirty = event->region();
         const int w = std::max(0, m_penWidth);
-        painter.fillRect(r, m_pen);
         const QRect inner = r.adjusted(w, w, -w, -w);
-        if (inner.isValid())
+        if (!inner.isValid()) {
+            painter.fillRect(r, m_pen);
+            return;
+        }
+        const QRect outline[] = {{r.left(), r.top(), r.width(), w},                    // top
+                                 {r.left(), inner.bottom() + 1, r.width(), w},         // bottom
+                                 {r.left(), inner.top(), w, inner.height()},           // left
+                                 {inner.right() + 1, inner.top(), w, inner.height()}}; // right
+        for (const QRect& strip : outline)
+            if (!strip.isEmpty() && dirty.intersects(strip))
+                painter.fillRect(strip, m_pen);
+        if (dirty.intersects(inner))
             painter.fillRect(inner, m_brush);
         return;
     }
+    // An ellipse is drawn once into a picture of its own, which each repaint copies: the moving
+    // ball is repainted 100 times a second, and copying it costs a fraction of drawing it.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_sprite.size() != pixels || m_sprite.devicePixelRatioF() != ratio) {
+        m_sprite = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_sprite.setDevicePixelRatio(ratio);
+        m_sprite.fill(Qt::transparent);
+        QPainter sprite(&m_sprite);
+        paintEllipse(sprite, r);
+    }
+    painter.drawImage(0, 0, m_sprite);
+}
+
+void Shape::paintEllipse(QPainter& painter, const QRect& r) const {
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const int w = std::max(1, m_penWidth);
     QPen pen(m_pen, w);
     pen.setJoinStyle(Qt::MiterJoin);

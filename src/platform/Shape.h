@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
+
+class QPainter;
 
 namespace zalindo {
 
@@ -42,12 +45,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    /// Draws the ellipse filling `r`: exact colours, no antialiasing.
+    void paintEllipse(QPainter& painter, const QRect& r) const;
+
     Kind m_kind;
     QColor m_pen{Qt::black};
     QColor m_brush{Qt::white};
     int m_penWidth = 1;
     Qt::MouseButton m_lastButton = Qt::NoButton;
     QPoint m_lastPress;
+    QImage m_sprite; // an ellipse as last drawn, redrawn when its size or a colour changes
 };
 
 } // namespace zalindo

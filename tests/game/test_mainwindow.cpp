@@ -12,11 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <map>
 
 using zalindo::GamePhase;
@@ -495,6 +497,55 @@ private Q_SLOTS:
         const QRect ball = form->shLoptica->geometry();
         QVERIFY(!form->visibleRegion().contains(ball.center()));
         QVERIFY(form->visibleRegion().contains(ball.topLeft())); // the arena in the corner
+    }
+
+    // The arena and the ball look as the plain drawing of them (the arena's rectangle in its
+    // outline colour, its inside in its fill, the ball's ellipse over it) after every change to
+    // their colours, the outline or the ball's size, and also where only a small part of the
+    // window is drawn again, across the arena's outline or the ball's edge.
+    void theArenaAndTheBallAreDrawnAsPlainDrawingWouldBe() {
+        const auto plain = [this] {
+            QImage image(form->size(), QImage::Format_RGB32);
+            QPainter painter(&image);
+            const QRect arena = form->shArena->geometry();
+            painter.fillRect(arena, form->shArena->penColor());
+            painter.fillRect(arena.adjusted(3, 3, -3, -3), form->shArena->brushColor());
+            painter.setPen(form->shLoptica->penColor());
+            painter.setBrush(form->shLoptica->brushColor());
+            painter.drawEllipse(form->shLoptica->geometry().adjusted(0, 0, -1, -1));
+            return image;
+        };
+        const auto drawsAsPlain = [&](const char* step) {
+            const QRect ball = form->shLoptica->geometry();
+            const std::array<QRect, 4> areas{
+                ball.adjusted(-6, -6, 6, 6), QRect(ball.center(), QSize(9, 9)),
+                QRect(ball.left() - 2, ball.center().y(), 5, 3), QRect(0, 95, 10, 10)};
+            const QImage expected = plain();
+            for (const QRect& area : areas) {
+                const QRect inWindow = area.intersected(form->shArena->geometry());
+                QImage drawn(inWindow.size(), QImage::Format_RGB32);
+                form->render(&drawn, QPoint(), QRegion(inWindow),
+                             QWidget::DrawWindowBackground | QWidget::DrawChildren);
+                if (drawn != expected.copy(inWindow))
+                    qWarning("%s: differs over %d,%d %dx%d", step, inWindow.x(), inWindow.y(),
+                             inWindow.width(), inWindow.height());
+                QCOMPARE(drawn, expected.copy(inWindow));
+            }
+        };
+        form->shLoptica->move(300, 200);
+        drawsAsPlain("at start-up");
+        pick(form->cbUnutra, "Lime");
+        drawsAsPlain("ball filled lime");
+        pick(form->cbOkvirLoptice, "Navy");
+        drawsAsPlain("ball outlined navy");
+        QTest::mouseClick(form->shTesko, Qt::LeftButton); // a smaller ball
+        form->shLoptica->move(120, 80);
+        drawsAsPlain("smaller ball");
+        pick(form->cbPoz, "Maroon");
+        pick(form->cbOkvirArene, "Teal");
+        drawsAsPlain("arena recoloured");
+        form->shLoptica->move(680, 2); // over the outline and past the window's edge
+        drawsAsPlain("ball over the outline");
     }
 
     void pressesOnLabelsAndSquaresDoNotMoveTheWindow() {
