@@ -224,8 +224,13 @@ void TForm1::Timer1Timer() {
     zalindo::BallBox ball{shLoptica->x(), shLoptica->y(), shLoptica->width()};
     const QRect before = shLoptica->geometry();
     zalindo::StepBall(ball, Game.MovingRight, Game.MovingDown);
-    // Moving a child widget repaints just the square it left and the one it now covers.
+    // Moving a child widget repaints just the square it left and the one it now covers. Asking
+    // the arena for the one rectangle around both as well makes that a single rectangle to
+    // paint: the arena and the ball then fill and draw through a plain rectangular clip, much
+    // cheaper than the outline of two overlapping squares, for the same pixels but two corners.
     shLoptica->move(ball.left, ball.top);
+    if (shLoptica->geometry() != before)
+        shArena->update(before.united(shLoptica->geometry()).translated(-shArena->pos()));
     if (ballAreaKeyed())
         refreshMask(before.united(shLoptica->geometry()));
 }
