@@ -7,7 +7,7 @@ namespace zalindo {
 
 /// The high-score files hold 8-bit text in Windows-1250 (the Serbian Latin code page), so lists
 /// written by older copies of the game load unchanged. Names meet Unicode only at the widgets.
-/// The conversions use the C library's iconv; where it lacks the code page they throw AppError.
+/// The conversions use the code page's own table, so they need nothing from the system.
 
 /// Windows-1250 bytes to UTF-8. Bytes the code page leaves undefined become U+FFFD.
 std::string Cp1250ToUtf8(std::string_view bytes);
