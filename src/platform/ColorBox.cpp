@@ -2,15 +2,20 @@
 
 #include "platform/Colors.h"
 
+#include <array>
+
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QColorDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
@@ -40,6 +45,41 @@ QIcon Swatch(const QColor& color) {
     return QIcon(pixmap);
 }
 
+// The named colours' swatches, drawn once for all the boxes. Owned by the application object, so
+// they go before it does (pixmaps must not outlive it).
+class NamedSwatches : public QObject {
+public:
+    explicit NamedSwatches(QObject* application) : QObject(application) {
+        for (std::size_t i = 0; i < colors::Named.size(); ++i)
+            m_icons[i] = Swatch(QColor(colors::Named[i].rgb));
+    }
+
+    static const QIcon& icon(std::size_t index) {
+        static QPointer<NamedSwatches> swatches;
+        if (!swatches)
+            swatches = new NamedSwatches(QCoreApplication::instance());
+        return swatches->m_icons[index];
+    }
+
+private:
+    std::array<QIcon, colors::Named.size()> m_icons;
+};
+
+// The style of the box's application, except that the list always drops down as a plain list
+// below the box: some styles (Fusion among them) open it as a menu over the box, covering the
+// whole list and ignoring the number of rows in view.
+class PlainListStyle : public QProxyStyle {
+public:
+    PlainListStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
 // Keeps every row at the list's fixed height whatever the font and style would ask for.
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
@@ -52,25 +92,34 @@ public:
 } // namespace
 
 ColorBox::ColorBox(QWidget* parent) : QComboBox(parent) {
-    // Some styles (Fusion among them) open the list as a menu covering the whole list and
-    // ignore maxVisibleItems; the plain list popup scrolls with eight rows in view.
-    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    setItemDelegate(new FixedHeightDelegate(this));
+    // The plain list scrolls with eight rows in view.
+    auto* style = new PlainListStyle;
+    style->setParent(this);
+    setStyle(style);
     setMaxVisibleItems(VisibleItems);
     setIconSize(QSize(SwatchSize, SwatchSize));
 
     addItem(Swatch(Qt::black), QStringLiteral("Custom..."), QColor(Qt::black));
     // The named entries in list order, after the custom one.
-    for (const colors::NamedColor& entry : colors::Named) {
-        const QColor color(entry.rgb);
-        addItem(Swatch(color), QString::fromLatin1(entry.name), color);
-    }
+    for (std::size_t i = 0; i < colors::Named.size(); ++i)
+        addItem(NamedSwatches::icon(i), QString::fromLatin1(colors::Named[i].name),
+                QColor(colors::Named[i].rgb));
     setCurrentIndex(BlackRow);
 
     connect(this, &QComboBox::activated, this, &ColorBox::onActivated);
-    // Installed after the list's own filters, so these run before the list acts on an event.
-    view()->installEventFilter(this);
-    view()->viewport()->installEventFilter(this);
+}
+
+void ColorBox::showPopup() {
+    // The list and its window are made the first time they are needed, not with the box: four
+    // boxes are built before the game's window can first be shown.
+    if (!m_listPrepared) {
+        m_listPrepared = true;
+        setItemDelegate(new FixedHeightDelegate(this));
+        // Installed after the list's own filters, so these run before the list acts on an event.
+        view()->installEventFilter(this);
+        view()->viewport()->installEventFilter(this);
+    }
+    QComboBox::showPopup();
 }
 
 QColor ColorBox::selectedColor() const {

@@ -46,6 +46,8 @@ public:
     /// selected. Never emits colorChanged (only the player's choices do).
     void showColor(const QColor& color);
 
+    void showPopup() override;
+
 Q_SIGNALS:
     /// The player selected an entry (with the mouse or the keyboard), or confirmed a colour
     /// for the custom entry. Carries the selected colour. Emitted also when the player picks
@@ -64,6 +66,8 @@ private:
 
     /// While a wheel event is handled: the row selected before it, else -1.
     int m_rowBeforeWheel = -1;
+    /// Whether the list has its row delegate and the box's filters (done at its first showing).
+    bool m_listPrepared = false;
 };
 
 } // namespace zalindo
