@@ -177,9 +177,12 @@ void TForm1::buildLayout() {
     cbPoz = MakeColorBox(this, {136, 612});
     cbOkvirLoptice = MakeColorBox(this, {136, 552});
     cbUnutra = MakeColorBox(this, {136, 582});
-    edIme = new QLineEdit(QString::fromLatin1(zalindo::DefaultPlayerName), this);
+    // Made empty and given its font before its text: a text set first is laid out in the
+    // desktop's default font, whose loading would cost the start-up a font nobody sees.
+    edIme = new QLineEdit(this);
     edIme->setGeometry(408, 643, 113, 20);
     edIme->setFont(zalindo::LayoutFont(12, true));
+    edIme->setText(QString::fromLatin1(zalindo::DefaultPlayerName));
     edIme->setMaxLength(NameMaxLength);
     edIme->setValidator(new zalindo::NameValidator(edIme));
     edIme->setFrame(false);
