@@ -9,6 +9,7 @@
 
 #include "GameFigures.h"
 #include "game/GameWindows.h"
+#include "platform/FontConfigPreload.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -30,7 +31,9 @@ int main(int argc, char* argv[]) {
     if (argc < 2)
         return Usage();
     const char* mode = argv[1];
+    zalindo::FontConfigPreload fontConfig;
     QApplication app(argc, argv);
+    fontConfig.applicationReady();
     QApplication::setApplicationName(QStringLiteral("zalindo"));
 
     // Started as the game's main starts it; the measurements are connected once the main window
@@ -60,5 +63,7 @@ int main(int argc, char* argv[]) {
     } else {
         return Usage();
     }
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    fontConfig.wait();
+    return result;
 }

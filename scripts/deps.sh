@@ -4,7 +4,7 @@
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev libsodium-dev
-          fonts-liberation2)
+          libfontconfig-dev fonts-liberation2)
 test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-utils
            imagemagick libjpeg-turbo-progs clang-format python3 desktop-file-utils dpkg-dev lintian
            appstream dbus-daemon dbus-session-bus-common openbox xfwm4 kwin-x11 mutter weston
