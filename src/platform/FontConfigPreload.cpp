@@ -15,6 +15,8 @@ FontConfigPreload::FontConfigPreload() {
             // Whether it succeeds is Qt's to find out when it makes the first font.
             FcInit();
             std::unique_lock lock(m_mutex);
+            m_fontConfigDone = true;
+            m_ready.notify_all();
             m_ready.wait(lock, [this] { return m_applicationReady || m_cancelled; });
             if (m_cancelled)
                 return;
@@ -31,16 +33,20 @@ FontConfigPreload::~FontConfigPreload() {
 }
 
 void FontConfigPreload::applicationReady() {
-    const std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     m_applicationReady = true;
-    m_ready.notify_one();
+    m_ready.notify_all();
+    // Should the display have been quicker than fontconfig, wait for it rather than have Qt's
+    // first font read fontconfig's files a second time alongside.
+    if (m_thread.joinable())
+        m_ready.wait(lock, [this] { return m_fontConfigDone; });
 }
 
 void FontConfigPreload::wait() {
     {
         const std::lock_guard lock(m_mutex);
         m_cancelled = !m_applicationReady;
-        m_ready.notify_one();
+        m_ready.notify_all();
     }
     if (m_thread.joinable())
         m_thread.join();

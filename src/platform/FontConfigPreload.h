@@ -23,7 +23,8 @@ public:
     FontConfigPreload(const FontConfigPreload&) = delete;
     FontConfigPreload& operator=(const FontConfigPreload&) = delete;
 
-    /// The QApplication exists: Qt's font list may be read now.
+    /// The QApplication exists: Qt's font list may be read now. Returns once fontconfig is set
+    /// up (at once, unless the display was quicker).
     void applicationReady();
     /// Returns once the thread is done. Calling it again does nothing.
     void wait();
@@ -31,6 +32,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
+    bool m_fontConfigDone = false;
     bool m_applicationReady = false;
     bool m_cancelled = false;
     std::thread m_thread;

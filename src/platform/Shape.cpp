@@ -41,8 +41,8 @@ void Shape::paintEvent(QPaintEvent* event) {
     const QRect r = rect();
     if (m_kind == Kind::Rectangle) {
         // The outline lies inside the shape's bounds and the brush fills what it leaves free.
-        // Each pixel is filled once, and only the parts the repaint touches: a moving ball over
-        // the arena repaints two small squares of its inside, 100 times a second.
+        // Each pixel is filled once, and only the parts the repaint touches: the moving ball has
+        // the arena repaint a small square of its inside 100 times a second.
         const QRegion& dirty = event->region();
         const int w = std::max(0, m_penWidth);
         const QRect inner = r.adjusted(w, w, -w, -w);
