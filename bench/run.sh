@@ -2,11 +2,11 @@
 # Builds the release tree with the benchmarks, runs them and the whole-process figures under
 # Xvfb, and writes the figures into docs/PERFORMANCE.md (between its "figures" markers).
 # Usage: bench/run.sh [RUNS [GAMES]]   RUNS: start-up runs of the game and of the floor (default
-# 30); GAMES: whole games of each (default 5)
+# 30); GAMES: whole games of each (default 7)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-30}
-games=${2:-5}
+games=${2:-7}
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZALINDO_BENCH=ON \
       -DBUILD_TESTING=OFF >/dev/null

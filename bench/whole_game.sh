@@ -9,13 +9,13 @@
 #    GAMES pairs; and once through the probe, which counts the ball and countdown ticks delivered
 #    and reads the game's CPU time and peak memory itself.
 # Usage: bench/whole_game.sh BUILD_DIR [RUNS [GAMES]]   (prints Markdown on stdout)
-#   RUNS: start-up pairs (default 30); GAMES: whole-game pairs (default 5, at least 3)
+#   RUNS: start-up pairs (default 30); GAMES: whole-game pairs (default 7, at least 3)
 # shellcheck source=../scripts/xvfb.sh
 source "$(dirname "$0")/../scripts/xvfb.sh"
 set -uo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-30}
-games=${3:-5}
+games=${3:-7}
 [ "$games" -ge 3 ] || games=3
 probe=$build/bench/zalindo_probe
 floor=$build/bench/zalindo_floor
