@@ -229,10 +229,11 @@ void TForm1::Timer1Timer() {
     // paint: the arena and the ball then fill and draw through a plain rectangular clip, much
     // cheaper than the outline of two overlapping squares, for the same pixels but two corners.
     shLoptica->move(ball.left, ball.top);
+    const QRect swept = before.united(shLoptica->geometry());
     if (shLoptica->geometry() != before)
-        shArena->update(before.united(shLoptica->geometry()).translated(-shArena->pos()));
+        shArena->update(swept.translated(-shArena->pos()));
     if (ballAreaKeyed())
-        refreshMask(before.united(shLoptica->geometry()));
+        refreshMask(swept);
 }
 
 void TForm1::shLopticaMouseDown() {

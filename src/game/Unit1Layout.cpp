@@ -152,12 +152,6 @@ void TForm1::buildLayout() {
         square->setPenWidth(2);
         square->tag = tag++;
     }
-    // Qt works out again which parts of the window its opaque children cover whenever a child
-    // moves, which the ball does 100 times a second, at a cost that grows with their number. The
-    // boxes and squares lie on the panel's background, which covers them already, so only the
-    // panel and the arena count as opaque.
-    for (Shape* onPanel : {Shape1, shLako, ShSrednje, shTesko})
-        onPanel->setAttribute(Qt::WA_OpaquePaintEvent, false);
     lblTezina = MakeLabel(this, QStringLiteral("Tezina igre: Lako "), {408, 568}, plain);
     Label1 = MakeLabel(this, QStringLiteral("Boja pozadine arene"), {8, 616}, plain);
     Label2 = MakeLabel(this, QStringLiteral("Boja unutrasnjosti loptice"), {8, 586}, plain);
@@ -170,7 +164,12 @@ void TForm1::buildLayout() {
     Label8 = MakeLabel(this, QStringLiteral("Trenutno vreme"), {290, 624}, bold11);
     Shape2 = MakeShape(this, Shape::Kind::Rectangle, {296, 640, 73, 25});
     Shape2->setBrushColor(colors::Blue);
-    Shape2->setAttribute(Qt::WA_OpaquePaintEvent, false); // lies on the panel, see above
+    // Qt works out again which parts of the window its opaque children cover whenever a child
+    // moves, which the ball does 100 times a second, at a cost that grows with their number. The
+    // boxes and squares lie on the panel's background, which covers them already, so only the
+    // panel and the arena count as opaque.
+    for (Shape* onPanel : {Shape1, Shape2, shLako, ShSrednje, shTesko})
+        onPanel->setAttribute(Qt::WA_OpaquePaintEvent, false);
     lblVreme = MakeLabel(this, QStringLiteral("30"), {328, 644}, bold17, Qt::white);
 
     BitBtn1 = MakeButton(this, QStringLiteral("Pokreni"), {616, 632, 73, 25});

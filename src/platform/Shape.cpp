@@ -14,22 +14,24 @@ void Shape::setPenColor(const QColor& color) {
     if (color == m_pen)
         return;
     m_pen = color;
-    m_sprite = QImage();
-    update();
+    appearanceChanged();
 }
 
 void Shape::setBrushColor(const QColor& color) {
     if (color == m_brush)
         return;
     m_brush = color;
-    m_sprite = QImage();
-    update();
+    appearanceChanged();
 }
 
 void Shape::setPenWidth(int width) {
     if (width == m_penWidth)
         return;
     m_penWidth = width;
+    appearanceChanged();
+}
+
+void Shape::appearanceChanged() {
     m_sprite = QImage();
     update();
 }

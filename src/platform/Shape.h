@@ -45,6 +45,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    /// A colour or the outline changed: drawn again, the ellipse's picture with it.
+    void appearanceChanged();
     /// Draws the ellipse filling `r`: exact colours, no antialiasing.
     void paintEllipse(QPainter& painter, const QRect& r) const;
 
