@@ -12,7 +12,6 @@
 #include "platform/WindowMover.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
 // The main window's handlers: start-up, the control of a game, the ball and the difficulty, the
 // commands of the buttons and the menu, and the options panel. Unit1Layout.cpp builds the window
@@ -76,10 +77,12 @@ void TForm1::FormCreate() {
     Game.Score = 0;
     Game.Difficulty = 1;
     Game.TicksElapsed = 0;
-    LoadTables(Tables, std::filesystem::path(QDir::currentPath().toStdString()),
-               [this](const std::string& message) {
-                   ShowErrorBox(QString::fromLocal8Bit(message.c_str()), this);
-               });
+    // The working folder as the system's bytes: a QString would replace those of a name that is
+    // not UTF-8, and the lists would then be looked for in a folder that is not there.
+    std::error_code noFolder;
+    LoadTables(Tables, std::filesystem::current_path(noFolder), [this](const std::string& message) {
+        ShowErrorBox(QString::fromLocal8Bit(message.c_str()), this);
+    });
     shLako->setPenColor(Qt::black);
     cbPoz->showColor(shArena->brushColor());
     cbOkvirLoptice->showColor(shLoptica->penColor());

@@ -151,6 +151,22 @@ std::string Utf8ToCp1250(std::string_view utf8) {
     return bytes;
 }
 
+std::string ShownUtf8(std::string_view bytes) {
+    std::string shown;
+    shown.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(bytes, at, codePoint);
+        // An ill-formed sequence decodes as U+FFFD, and so does U+FFFD itself.
+        if (codePoint == InvalidSequence)
+            shown += ReplacementUtf8;
+        else
+            shown += bytes.substr(at, length);
+        at += length;
+    }
+    return shown;
+}
+
 bool Cp1250CanEncode(char32_t codePoint) {
     return Encode(codePoint).has_value();
 }

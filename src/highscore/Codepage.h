@@ -13,6 +13,9 @@ namespace zalindo {
 std::string Cp1250ToUtf8(std::string_view bytes);
 /// UTF-8 to Windows-1250; a character the code page lacks (or invalid UTF-8) becomes "?".
 std::string Utf8ToCp1250(std::string_view utf8);
+/// Bytes of unknown encoding (a file name, for one) as text for a message: valid UTF-8 stays as
+/// it is, and each ill-formed sequence becomes U+FFFD.
+std::string ShownUtf8(std::string_view bytes);
 /// Whether the code page can store this character.
 bool Cp1250CanEncode(char32_t codePoint);
 

@@ -1,5 +1,6 @@
 #include "highscore/ScoreFiles.h"
 
+#include "highscore/Codepage.h"
 #include "platform/AppError.h"
 #include "platform/OutsideFile.h"
 
@@ -74,7 +75,8 @@ std::string ReadFailureText(const OutsideFile& read, const fs::path& file) {
     case OutsideFileError::DanglingLink: {
         std::error_code error;
         const fs::path target = fs::read_symlink(file, error);
-        return "The symbolic link points to \"" + target.string() + "\", which does not exist";
+        return "The symbolic link points to \"" + ShownUtf8(target.native()) +
+               "\", which does not exist";
     }
     case OutsideFileError::NotRegular:
         return read.systemError != 0 ? SystemText(read.systemError) : "Not a regular file";
@@ -489,7 +491,7 @@ ScoreList ParseTable(std::string_view bytes) {
 std::string DisplayPath(const fs::path& file) {
     std::error_code error;
     const fs::path full = fs::absolute(file, error);
-    return error ? file.string() : full.lexically_normal().string();
+    return ShownUtf8(error ? file.native() : full.lexically_normal().native());
 }
 
 fs::path LockFileFor(const fs::path& listFile) {

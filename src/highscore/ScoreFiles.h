@@ -69,7 +69,8 @@ std::size_t SavedSize(const ScoreList& list);
 /// line end adds no entry.
 ScoreList ParseTable(std::string_view bytes);
 
-/// The path shown in messages: `file` joined to the working directory.
+/// The path shown in messages: `file` joined to the working directory, as UTF-8 text (bytes of
+/// a name that is not UTF-8 show as U+FFFD; the file itself is always reached by its bytes).
 std::string DisplayPath(const std::filesystem::path& file);
 
 /// The advisory lock file a save holds: beside the list's file (beside the file a symbolic

@@ -12,11 +12,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::ModalScript;
 
@@ -169,6 +177,36 @@ private Q_SLOTS:
         QCOMPARE(form->Game.PlayerName, std::string("Nepoznati"));
         QVERIFY(form->TabelaSrednje.entries.empty());
         QCOMPARE(form->TabelaTesko.entries.size(), std::size_t{10});
+    }
+
+    // File names are bytes: in a data folder whose name is not UTF-8 (Latin-1 "latén") the game
+    // reads and saves its lists there, and shows the folder's path readably in a message.
+    void aDataFolderWhoseNameIsNotUtf8HoldsTheLists() {
+        const QByteArray folder = QFile::encodeName(m_dir->path()) + "/lat\xE9n";
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        // Qt cannot remove a folder whose name it cannot decode: the bytes go the bytes' way.
+        const auto removeFolder = qScopeGuard([&folder] {
+            std::filesystem::remove_all(std::filesystem::path(folder.toStdString()));
+        });
+        QVERIFY(::mkdir((folder + "/HighScoreSrednje.ini").constData(), 0755) == 0);
+        {
+            std::ofstream list((folder + "/HighScoreLako.ini").toStdString(), std::ios::binary);
+            list << "Ana=9\r\nx=1\r\n";
+        }
+        QVERIFY(::chdir(folder.constData()) == 0);
+        start();
+        QCOMPARE(m_script->boxes.size(), std::size_t{1});
+        QCOMPARE(m_script->boxes[0].text,
+                 QStringLiteral("Cannot open file \"%1/lat\uFFFDn/HighScoreSrednje.ini\". Is a "
+                                "directory.")
+                     .arg(m_dir->path()));
+        QCOMPARE(form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
+        m_script->onNextDialog([](QDialog* d) { d->accept(); });
+        playAGame(12);
+        std::ifstream saved((folder + "/HighScoreLako.ini").toStdString(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(saved),
+                                std::istreambuf_iterator<char>()};
+        QCOMPARE(bytes, std::string("Nepoznati=12\r\nAna=9\r\n"));
     }
 
     void labelsAreRefilledOnlyAtTheirPoints() {

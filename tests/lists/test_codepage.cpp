@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +66,21 @@ TEST(Codepage, WhatTheCodePageLacksBecomesAQuestionMark) {
     };
     for (const TextCase& c : cases) {
         EXPECT_EQ(zalindo::Utf8ToCp1250(c.utf8), c.cp1250) << c.utf8;
+    }
+}
+
+// File names are bytes in no known encoding; a message shows them as valid UTF-8.
+TEST(Codepage, ShownUtf8KeepsValidTextAndMarksEachBrokenCharacter) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/home/ana/.local/share/zalindo", "/home/ana/.local/share/zalindo"},
+        {"/tmp/lat\xC3\xA9n/\xF0\x9F\x98\x80", "/tmp/lat\xC3\xA9n/\xF0\x9F\x98\x80"},
+        {"/tmp/lat\xE9n", "/tmp/lat\uFFFDn"}, // Latin-1
+        {"\xE2\x82x", "\uFFFDx"},             // cut short
+        {"\xC0\xAF", "\uFFFD\uFFFD"},         // overlong form
+        {"\xEF\xBF\xBD", "\uFFFD"},           // U+FFFD itself
+    };
+    for (const auto& [bytes, shown] : cases) {
+        EXPECT_EQ(zalindo::ShownUtf8(bytes), shown) << bytes;
     }
 }
 

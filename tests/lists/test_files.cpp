@@ -455,6 +455,25 @@ TEST_F(ListFiles, AListFileThePlayerMadeReadOnlyIsKept) {
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
+// File names are bytes: a data folder whose name is not UTF-8 (here Latin-1 "latén") holds its
+// lists like any other, and messages show its path as readable text.
+TEST_F(ListFiles, AFolderWhoseNameIsNotUtf8KeepsItsListsAndIsShownReadably) {
+    const fs::path folder = dir_ / "lat\xE9n";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(folder / "HighScoreLako.ini", "Ana=20\r\nx=1\r\n");
+    fs::create_directory(folder / "HighScoreSrednje.ini");
+
+    HighScoreTables tables;
+    std::vector<std::string> errors;
+    zalindo::LoadTables(tables, folder, [&errors](const std::string& m) { errors.push_back(m); });
+    const std::string shownFolder = dir_.string() + "/lat\xEF\xBF\xBDn"; // U+FFFD
+    EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + shownFolder +
+                                               "/HighScoreSrednje.ini\". Is a directory"});
+    EXPECT_EQ(tables[0].entries, (ScoreList{"Ana=20", "x=1"}));
+    EXPECT_TRUE(zalindo::RecordScore(tables, 1, 30, "Nova"));
+    EXPECT_EQ(ReadBytes(folder / "HighScoreLako.ini"), "Nova=30\r\nAna=20\r\n");
+}
+
 TEST_F(ListFiles, WhatTheGameWritesAtTheSizeLimitItReadsAgain) {
     // Lines of 62 bytes take 64 with their CR LF: 16,384 of them are exactly the limit once saved.
     constexpr std::size_t LineBytes = 62;
