@@ -337,9 +337,16 @@ void SyncFolder(const fs::path& target) {
     }
 }
 
-/// The rename would replace a file the player protected, since it needs only the folder's
-/// permission: refuse when this user may not open the existing file for writing.
-void RefuseUnwritableFile(const fs::path& target, const fs::path& shownFile) {
+/// The rename needs only the folder's permission, so it would replace a file the player
+/// protected. Refuse when the file has no write permission for anyone (which binds root too,
+/// who may open any file for writing) and when this user may not open it for writing (its
+/// permission bits, an access list, the immutable or append-only attribute).
+void RefuseProtectedFile(const fs::path& target, const fs::path& shownFile) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        throw AppError(CannotCreate(shownFile, SystemText(EACCES)));
+    }
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid() && errno != ENOENT) {
         throw AppError(CannotCreate(shownFile, SystemText(errno)));
@@ -352,7 +359,7 @@ void WriteTable(HighScoreTable& table, const fs::path& target, const SaveOptions
     if (bytes.size() > MaxTableFileBytes) {
         throw AppError(CannotCreate(table.file, SystemText(EFBIG)));
     }
-    RefuseUnwritableFile(target, table.file);
+    RefuseProtectedFile(target, table.file);
 
     const FileSizeSignalBlock signalBlock;
     TemporaryFile temporary(target, table.file);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -414,45 +416,88 @@ TEST_F(ListFiles, SaveKeepsTheFilesPermissionsAndSymbolicLink) {
 
 namespace {
 
+using zalindo::FileDescriptor;
 using zalindo::HighScoreTable;
 using zalindo::HighScoreTables;
 
+// The rename that saves a list needs only the folder's permission, so the game must look at the
+// file itself. Root may open any file for writing: the permission bits decide, for root too.
 TEST_F(ListFiles, AListFileThePlayerMadeReadOnlyIsKept) {
     const std::string former = "Ana=20\r\nPera=10\r\n";
-    WriteBytes(File(1), former);
-    ::chmod(File(1).c_str(), 0444);
-    // The folder lets anyone make and rename files: only the file's own mode protects it.
-    ::chmod(dir_.c_str(), 0777);
-    const ChildResult child = RunInChild([this] {
-        BecomeUnprivileged();
-        HighScoreTables tables;
-        std::string report;
-        zalindo::LoadTables(tables, dir_, [&report](const std::string& m) { report += m; });
-        for (const bool deletion : {false, true}) {
-            try {
-                if (deletion) {
-                    zalindo::DeleteTable(tables[0]);
-                } else {
-                    zalindo::RecordScore(tables, 1, 50, "Nova");
-                }
-                report += "saved";
-            } catch (const zalindo::AppError& error) {
-                report += error.what();
+    for (const bool otherUser : {false, true}) {
+        SCOPED_TRACE(otherUser ? "another user" : "the file's owner (root when tests run as root)");
+        TearDown();
+        SetUp();
+        WriteBytes(File(1), former);
+        ::chmod(File(1).c_str(), 0444);
+        // The folder lets anyone make and rename files: only the file's own mode protects it.
+        ::chmod(dir_.c_str(), 0777);
+        const ChildResult child = RunInChild([this, otherUser] {
+            if (otherUser) {
+                BecomeUnprivileged();
             }
-            report += " | ";
+            HighScoreTables tables;
+            std::string report;
+            zalindo::LoadTables(tables, dir_, [&report](const std::string& m) { report += m; });
+            for (const bool deletion : {false, true}) {
+                try {
+                    if (deletion) {
+                        zalindo::DeleteTable(tables[0]);
+                    } else {
+                        zalindo::RecordScore(tables, 1, 50, "Nova");
+                    }
+                    report += "saved";
+                } catch (const zalindo::AppError& error) {
+                    report += error.what();
+                }
+                report += " | ";
+            }
+            return report;
+        });
+        if (child.exitCode == ChildCannotDropPrivileges) {
+            GTEST_SKIP() << "cannot become an unprivileged user here";
         }
-        return report;
-    });
-    if (child.exitCode == ChildCannotDropPrivileges) {
-        GTEST_SKIP() << "cannot become an unprivileged user here";
+        const std::string refused =
+            "Cannot create file \"" + File(1).string() + "\". Permission denied | ";
+        EXPECT_EQ(child.report, refused + refused);
+        EXPECT_EQ(ReadBytes(File(1)), former);
+        EXPECT_EQ(fs::status(File(1)).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
     }
-    const std::string refused =
-        "Cannot create file \"" + File(1).string() + "\". Permission denied | ";
-    EXPECT_EQ(child.report, refused + refused);
+}
+
+// Where the file system has the immutable attribute, a list marked so is kept as well.
+TEST_F(ListFiles, AnImmutableListFileIsKept) {
+    const std::string former = "Ana=20\r\n";
+    WriteBytes(File(1), former);
+    {
+        FileDescriptor fd(::open(File(1).c_str(), O_RDONLY | O_CLOEXEC));
+        int flags = 0;
+        if (::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) {
+            GTEST_SKIP() << "the file system has no file attributes";
+        }
+        flags |= FS_IMMUTABLE_FL;
+        if (::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) != 0) {
+            GTEST_SKIP() << "cannot set the immutable attribute here (needs root)";
+        }
+    }
+    HighScoreTables tables;
+    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    std::string report;
+    try {
+        zalindo::RecordScore(tables, 1, 50, "Nova");
+        report = "saved";
+    } catch (const zalindo::AppError& error) {
+        report = error.what();
+    }
+    FileDescriptor fd(::open(File(1).c_str(), O_RDONLY | O_CLOEXEC));
+    int flags = 0;
+    ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags);
+    flags &= ~FS_IMMUTABLE_FL;
+    ASSERT_EQ(::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags), 0); // or the folder stays behind
+    EXPECT_EQ(report, "Cannot create file \"" + File(1).string() + "\". Operation not permitted");
     EXPECT_EQ(ReadBytes(File(1)), former);
-    EXPECT_EQ(fs::status(File(1)).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
 // File names are bytes: a data folder whose name is not UTF-8 (here Latin-1 "latén") holds its
