@@ -26,6 +26,9 @@ constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view TemporarySuffix = ".tmp";
 // How many names SaveTable tries for its temporary file before it gives up.
 constexpr int TemporaryNameAttempts = 100;
+// The lock file's mode whatever the umask: other players' copies sharing the folder need to
+// open it, for reading at least.
+constexpr mode_t LockFileMode = 0644;
 // How often a save that waits for another copy's lock looks again.
 constexpr std::chrono::milliseconds LockRetryInterval{10};
 
@@ -116,89 +119,57 @@ std::string TemporaryPrefix(const fs::path& target) {
     return prefix;
 }
 
-int OpenLockFile(const fs::path& path) {
-    constexpr int Flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | Flags, 0666);
-    if (fd >= 0 || errno != EACCES) {
-        return fd;
+/// Whether `name` is one a save gives its temporary file: the prefix, then the process id and
+/// the attempt as SaveTable writes them ("<pid>.<n>"), then ".tmp". Any other name beside the
+/// list is not the game's, however alike it looks.
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix) || !name.ends_with(TemporarySuffix)) {
+        return false;
     }
-    // Made by another user's copy of the game: a lock needs no write access.
-    const int readOnly = ::open(path.c_str(), O_RDONLY | Flags);
-    if (readOnly < 0 && errno == ENOENT) {
-        errno = EACCES; // there is none, and this user may not make one
+    name.remove_prefix(prefix.size());
+    name.remove_suffix(TemporarySuffix.size());
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) {
+        return false;
     }
-    return readOnly;
+    // A decimal number as std::to_string writes it: no sign, no leading zero.
+    const auto isNumber = [](std::string_view digits, std::size_t maxDigits) {
+        return !digits.empty() && digits.size() <= maxDigits &&
+               (digits.size() == 1 || digits.front() != '0') &&
+               digits.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const std::string_view pid = name.substr(0, dot);
+    const std::string_view attempt = name.substr(dot + 1);
+    return isNumber(pid, 10) && pid != "0" && isNumber(attempt, 2) &&
+           std::stoi(std::string(attempt)) < TemporaryNameAttempts;
 }
 
-/// Takes the list's lock, waiting up to `wait` for another copy to release it. Returns 0 and
-/// the held lock, or the error that kept it from being taken (EWOULDBLOCK when it stayed held).
-int TakeLock(const fs::path& target, std::chrono::milliseconds wait, FileDescriptor& held) {
-    const fs::path path = LockFileFor(target);
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        FileDescriptor fd(OpenLockFile(path));
-        if (!fd.valid()) {
-            return errno;
-        }
-        int result = 0;
-        while ((result = ::flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
-        if (result == 0) {
-            // A lock file removed or replaced between the open and the lock guards nothing:
-            // the next copy would lock the new one. Take the lock again on the file now there.
-            struct stat locked {};
-            struct stat current {};
-            if (::fstat(fd.get(), &locked) == 0 && ::stat(path.c_str(), &current) == 0 &&
-                locked.st_dev == current.st_dev && locked.st_ino == current.st_ino) {
-                held = std::move(fd);
-                return 0;
-            }
-        } else if (errno != EWOULDBLOCK) {
-            return errno;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return EWOULDBLOCK;
-        }
-        std::this_thread::sleep_for(LockRetryInterval);
-    }
-}
-
-FileDescriptor LockList(const fs::path& target, const fs::path& shownFile,
-                        std::chrono::milliseconds wait) {
-    FileDescriptor held;
-    const int error = TakeLock(target, wait, held);
-    if (error == EWOULDBLOCK) {
-        throw AppError(CannotCreate(shownFile, LockedElsewhere));
-    }
-    if (error != 0) {
-        throw AppError(CannotCreate(shownFile, SystemText(error)));
-    }
-    return held;
-}
-
-/// Removes the temporary files of `target`'s saves whose writer is gone. The caller holds the
-/// list's lock, under which every save writes its temporary file; each writer also locks its
-/// own temporary file, so one that is still locked is left alone whatever happened to the
-/// list's lock file.
-void RemoveStaleTemporaries(const fs::path& target) {
+/// Removes the temporary files of `target`'s saves whose writer is gone, and tells whether a
+/// save is writing one now. The caller holds the list's lock, under which every save writes
+/// its temporary file; each writer also locks its own temporary file until its rename, so one
+/// that is still locked is left alone whatever happened to the list's lock file.
+bool RemoveStaleTemporaries(const fs::path& target) {
     const std::string prefix = TemporaryPrefix(target);
+    bool inProgress = false;
     std::error_code error;
     for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end;
          it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() + TemporarySuffix.size() || !name.starts_with(prefix) ||
-            !name.ends_with(TemporarySuffix)) {
+        if (!IsTemporaryName(it->path().filename().native(), prefix)) {
             continue;
         }
         FileDescriptor fd(
             ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
         struct stat info {};
-        if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            inProgress = inProgress || errno == EWOULDBLOCK;
             continue;
         }
         ::unlink(it->path().c_str());
     }
+    return inProgress;
 }
 
 bool HasTemporaries(const fs::path& target) {
@@ -206,12 +177,126 @@ bool HasTemporaries(const fs::path& target) {
     std::error_code error;
     for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end;
          it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with(prefix) && name.ends_with(TemporarySuffix)) {
+        if (IsTemporaryName(it->path().filename().native(), prefix)) {
             return true;
         }
     }
     return false;
+}
+
+/// Why the lock could not be taken: the system's error, and whether the fault lies with
+/// something under the lock file's name (which the message then names, as the player has to
+/// remove it) rather than with the folder or the list.
+struct LockFailure {
+    int error = 0;
+    bool atLockFile = false;
+};
+
+/// Opens the list's lock file, creating it when there is none. Returns -1 and fills `failure`
+/// when it cannot be opened or is not a regular file.
+int OpenLockFile(const fs::path& path, LockFailure& failure) {
+    constexpr int Flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    for (;;) {
+        const int created = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | Flags, LockFileMode);
+        if (created >= 0) {
+            ::fchmod(created, LockFileMode);
+            return created;
+        }
+        if (errno != EEXIST) {
+            failure = {errno, false}; // the folder refuses it (or is not there)
+            return -1;
+        }
+        int fd = ::open(path.c_str(), O_RDWR | Flags);
+        if (fd < 0 && errno == EACCES) {
+            // Made by another user's copy of the game: a lock needs no write access.
+            fd = ::open(path.c_str(), O_RDONLY | Flags);
+        }
+        if (fd < 0) {
+            if (errno == ENOENT) {
+                continue; // removed since the attempt to create it
+            }
+            failure = {errno, true};
+            return -1;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            failure = {S_ISDIR(info.st_mode) ? EISDIR : 0, true};
+            ::close(fd);
+            return -1;
+        }
+        if (info.st_uid == ::geteuid() && (info.st_mode & 0444) != 0444) {
+            // Made before lock files were made readable to all: let the others in from now on.
+            ::fchmod(fd, (info.st_mode & 07777) | 0444);
+        }
+        return fd;
+    }
+}
+
+/// Whether the lock file's name still names the file `lock` is held on. A lock file removed
+/// or replaced guards nothing: the next copy would lock the new file under the name.
+bool StillNamesLockedFile(const FileDescriptor& lock, const fs::path& path) {
+    struct stat locked {};
+    struct stat current {};
+    return ::fstat(lock.get(), &locked) == 0 && ::lstat(path.c_str(), &current) == 0 &&
+           locked.st_dev == current.st_dev && locked.st_ino == current.st_ino;
+}
+
+/// Takes the list's lock, waiting until `deadline` for another copy to release it. Returns the
+/// held lock, or why it was not taken (EWOULDBLOCK when another copy kept saving the list).
+/// Taken, it is the lock on the file the lock file's name names, no other copy is writing the
+/// list, and what killed saves left behind is removed.
+std::optional<LockFailure> TakeLock(const fs::path& target,
+                                    std::chrono::steady_clock::time_point deadline,
+                                    FileDescriptor& held) {
+    const fs::path path = LockFileFor(target);
+    for (;;) {
+        LockFailure failure;
+        FileDescriptor fd(OpenLockFile(path, failure));
+        if (!fd.valid()) {
+            return failure;
+        }
+        int result = 0;
+        while ((result = ::flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (result != 0 && errno != EWOULDBLOCK) {
+            return LockFailure{errno, false};
+        }
+        // A save whose lock file was removed under it may still be writing, under a lock no
+        // longer at the name; its temporary file, locked until its rename, tells.
+        if (result == 0 && StillNamesLockedFile(fd, path) && !RemoveStaleTemporaries(target)) {
+            held = std::move(fd);
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return LockFailure{EWOULDBLOCK, false};
+        }
+        fd.close();
+        std::this_thread::sleep_for(LockRetryInterval);
+    }
+}
+
+/// The reason shown for a lock file that cannot be used.
+std::string LockFileReason(int error) {
+    if (error == ELOOP) {
+        return "Is a symbolic link"; // refused by O_NOFOLLOW
+    }
+    return error == 0 ? "Not a regular file" : SystemText(error);
+}
+
+FileDescriptor LockList(const fs::path& target, const fs::path& shownFile,
+                        std::chrono::steady_clock::time_point deadline) {
+    FileDescriptor held;
+    const std::optional<LockFailure> failure = TakeLock(target, deadline, held);
+    if (!failure) {
+        return held;
+    }
+    if (failure->atLockFile) {
+        throw AppError(CannotCreate(LockFileFor(target), LockFileReason(failure->error)));
+    }
+    if (failure->error == EWOULDBLOCK) {
+        throw AppError(CannotCreate(shownFile, LockedElsewhere));
+    }
+    throw AppError(CannotCreate(shownFile, SystemText(failure->error)));
 }
 
 /// At start-up: removes what killed saves left, when no other copy is saving this list now.
@@ -221,9 +306,7 @@ void RemoveStaleTemporariesIfFree(const fs::path& file) {
         return; // nothing to do, and no lock file is made for nothing
     }
     FileDescriptor lock;
-    if (TakeLock(target, std::chrono::milliseconds{0}, lock) == 0) {
-        RemoveStaleTemporaries(target);
-    }
+    TakeLock(target, std::chrono::steady_clock::now(), lock); // which removes them
 }
 
 /// A temporary file beside the target that removes itself unless it was renamed into place.
@@ -353,8 +436,11 @@ void RefuseProtectedFile(const fs::path& target, const fs::path& shownFile) {
     }
 }
 
-/// Writes the list's bytes over `target`; the caller holds the list's lock.
-void WriteTable(HighScoreTable& table, const fs::path& target, const SaveOptions& options) {
+/// Writes the list's bytes over `target` under `lock`, the list's lock. Returns false, having
+/// written nothing, when the lock file was removed or replaced meanwhile: another copy may be
+/// saving the list under a new lock file, and the save has to start over.
+bool WriteTable(HighScoreTable& table, const fs::path& target, const FileDescriptor& lock,
+                const SaveOptions& options) {
     const std::string bytes = SerializeTable(table.entries);
     if (bytes.size() > MaxTableFileBytes) {
         throw AppError(CannotCreate(table.file, SystemText(EFBIG)));
@@ -374,6 +460,11 @@ void WriteTable(HighScoreTable& table, const fs::path& target, const SaveOptions
     if (options.beforeRename) {
         options.beforeRename(temporary.path());
     }
+    // Checked with the temporary file in place and locked: a copy that takes a new lock file
+    // after this check finds it and waits until the rename is done (see TakeLock).
+    if (!StillNamesLockedFile(lock, LockFileFor(target))) {
+        return false;
+    }
     if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
         throw AppError(CannotCreate(table.file, SystemText(errno)));
     }
@@ -381,6 +472,7 @@ void WriteTable(HighScoreTable& table, const fs::path& target, const SaveOptions
     SyncFolder(target);
     table.onDisk = StampOf(bytes);
     table.pending.clear();
+    return true;
 }
 
 /// Under the list's lock: looks at the file as it is now and, with `readBack`, when another
@@ -426,34 +518,38 @@ bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBac
     if (!table.writable) {
         throw AppError(CannotCreate(table.file, UnreadableAtStartUp));
     }
-    const fs::path target = SaveTarget(table.file);
-    FileDescriptor lock;
-    std::optional<AppError> blocked;
-    try {
-        if (IsDanglingLink(table.file)) {
-            // Never create the target of a link to nothing: it may be a list on a drive that
-            // is not there now.
-            OutsideFile dangling;
-            dangling.error = OutsideFileError::DanglingLink;
-            throw AppError(CannotCreate(table.file, ReadFailureText(dangling, table.file)));
+    const auto deadline = std::chrono::steady_clock::now() + options.lockWait;
+    const HighScoreTable before = table;
+    for (;;) {
+        const fs::path target = SaveTarget(table.file);
+        FileDescriptor lock;
+        std::optional<AppError> blocked;
+        try {
+            if (IsDanglingLink(table.file)) {
+                // Never create the target of a link to nothing: it may be a list on a drive
+                // that is not there now.
+                OutsideFile dangling;
+                dangling.error = OutsideFileError::DanglingLink;
+                throw AppError(CannotCreate(table.file, ReadFailureText(dangling, table.file)));
+            }
+            lock = LockList(target, table.file, deadline);
+            CatchUp(table, readBack);
+        } catch (const AppError& error) {
+            blocked = error;
         }
-        lock = LockList(target, table.file, options.lockWait);
-        RemoveStaleTemporaries(target);
-        CatchUp(table, readBack);
-    } catch (const AppError& error) {
-        blocked = error;
-    }
-    const bool changed = change(table);
-    if (blocked) {
-        if (changed) {
-            throw *blocked;
+        const bool changed = change(table);
+        if (blocked) {
+            if (changed) {
+                throw *blocked;
+            }
+            return false;
         }
-        return false;
+        if ((!changed && table.pending.empty()) || WriteTable(table, target, lock, options)) {
+            return changed;
+        }
+        // The lock was lost before anything was written: again, from the list as it was.
+        table = before;
     }
-    if (changed || !table.pending.empty()) {
-        WriteTable(table, target, options);
-    }
-    return changed;
 }
 
 } // namespace

@@ -74,7 +74,10 @@ ScoreList ParseTable(std::string_view bytes);
 std::string DisplayPath(const std::filesystem::path& file);
 
 /// The advisory lock file a save holds: beside the list's file (beside the file a symbolic
-/// link points to), named ".<file name>.lock". It is never removed.
+/// link points to), named ".<file name>.lock". The game makes it with mode 0644 whatever the
+/// umask, since other users' copies sharing the folder need to read it, and never removes it.
+/// The lock holds even when someone else removes or replaces the file: a save checks before
+/// its rename that the name still names the file it locked, and starts over if not.
 std::filesystem::path LockFileFor(const std::filesystem::path& listFile);
 
 /// What a caller may change about a save. The game uses the defaults.
@@ -82,7 +85,8 @@ struct SaveOptions {
     /// How long a save waits for another copy of the game to finish saving the same list.
     std::chrono::milliseconds lockWait{3000};
     /// Run once the temporary file is written and flushed, just before it replaces the list's
-    /// file. Lets tests cut a save short at its most fragile point.
+    /// file (again when the save has to start over). Lets tests cut a save short at its most
+    /// fragile point, or hold it there with the lock taken.
     std::function<void(const std::filesystem::path& temporaryFile)> beforeRename;
 };
 
@@ -90,10 +94,12 @@ struct SaveOptions {
 /// list's lock; the file is replaced atomically (temporary file beside it, fsync, rename, fsync
 /// of the folder), and temporary files that killed saves left behind are removed first. Throws
 /// AppError ("Cannot create file "%s". %s" or "Stream write error") and leaves the old file
-/// whole, with no temporary file left: when the table is not writable, when the player may not
-/// write the existing file, when the saved form exceeds MaxTableFileBytes, when the lock is
-/// held elsewhere for longer than `lockWait`, and when writing fails (a full disk or a
-/// file-size limit, which does not end the game).
+/// whole, with no temporary file left: when the table is not writable, when the existing file
+/// is read-only (no write permission for anyone, or none for this user, as root too), when the
+/// saved form exceeds MaxTableFileBytes, when the lock is held elsewhere for longer than
+/// `lockWait`, when something other than a file is under the lock file's name (the message
+/// names the lock file), and when writing fails (a full disk or a file-size limit, which does
+/// not end the game).
 void SaveTable(HighScoreTable& table, const SaveOptions& options = {});
 
 /// Loads the three lists from `dir` and sorts each. A missing file gives the cleared list

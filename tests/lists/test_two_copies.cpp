@@ -7,12 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +161,76 @@ TEST_F(ListFiles, TheLockFileStaysBesideTheList) {
     EXPECT_FALSE(fs::exists(dir_ / ".HighScoreSrednje.ini.lock"));
 }
 
+// Players sharing a data folder share its lock files. A lock only needs to be readable, so one
+// that a copy made under a strict umask must not keep the other players' copies from saving.
+TEST_F(ListFiles, ALockFileMadeUnderAStrictUmaskLetsOtherUsersSave) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to play two users";
+    }
+    WriteBytes(File(1), "Ana=20\r\n...=0\r\n...=0\r\n");
+    ::chmod(File(1).c_str(), 0666);
+    ::chmod(dir_.c_str(), 0777);
+    const auto saveAs = [this](bool otherUser, int score, const std::string& name) {
+        return RunInChild([=, this] {
+            if (otherUser) {
+                BecomeUnprivileged();
+            }
+            ::umask(077);
+            HighScoreTables tables;
+            zalindo::LoadTables(tables, dir_,
+                                [](const std::string& m) { throw zalindo::AppError(m); });
+            return std::string(zalindo::RecordScore(tables, 1, score, name) ? "entered" : "not");
+        });
+    };
+    EXPECT_EQ(saveAs(false, 30, "Prvi").report, "entered");
+    struct stat lock {};
+    ASSERT_EQ(::stat(zalindo::LockFileFor(File(1)).c_str(), &lock), 0);
+    EXPECT_EQ(lock.st_mode & 07777, 0644u);
+    EXPECT_EQ(saveAs(true, 25, "Drugi").report, "entered");
+    EXPECT_EQ(Joined(zalindo::ParseTable(ReadBytes(File(1)))), "Prvi=30|Drugi=25|Ana=20");
+}
+
+// Something else under the lock file's name is refused, and the message names that file, since
+// it is the one the player has to remove.
+TEST_F(ListFiles, ALockPathThatIsNoFileIsRefusedNamingTheLockFile) {
+    using Arrange = std::function<void(const fs::path& dir, const fs::path& lock)>;
+    const std::vector<std::tuple<const char*, Arrange, std::string>> cases = {
+        {"a folder", [](const fs::path&, const fs::path& lock) { fs::create_directory(lock); },
+         "Is a directory"},
+        {"a symbolic link to a file",
+         [](const fs::path& dir, const fs::path& lock) {
+             WriteBytes(dir / "elsewhere", "");
+             fs::create_symlink("elsewhere", lock);
+         },
+         "Is a symbolic link"},
+        {"a symbolic link to nothing",
+         [](const fs::path&, const fs::path& lock) { fs::create_symlink("nowhere", lock); },
+         "Is a symbolic link"},
+        {"a FIFO", [](const fs::path&, const fs::path& lock) { ::mkfifo(lock.c_str(), 0644); },
+         "Not a regular file"},
+    };
+    for (const auto& [what, arrange, reason] : cases) {
+        SCOPED_TRACE(what);
+        TearDown();
+        SetUp();
+        const fs::path lock = dir_ / ".HighScoreLako.ini.lock";
+        WriteBytes(File(1), "Ana=20\r\n");
+        arrange(dir_, lock);
+        const auto before = FolderNames(dir_);
+        HighScoreTables tables;
+        zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+        try {
+            zalindo::RecordScore(tables, 1, 30, "Prvi");
+            ADD_FAILURE() << "saved without the lock";
+        } catch (const zalindo::AppError& error) {
+            EXPECT_EQ(error.what(), "Cannot create file \"" + lock.string() + "\". " + reason);
+        }
+        EXPECT_EQ(ReadBytes(File(1)), "Ana=20\r\n");
+        EXPECT_EQ(FolderNames(dir_), before);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(lock)));
+    }
+}
+
 TEST_F(ListFiles, TemporaryFilesOfKilledSavesAreRemovedAtStartUpAndBeforeASave) {
     const std::vector<std::pair<const char*, std::function<void()>>> cleaners = {
         {"at start-up",
@@ -178,7 +254,18 @@ TEST_F(ListFiles, TemporaryFilesOfKilledSavesAreRemovedAtStartUpAndBeforeASave) 
         SetUp();
         WriteBytes(File(1), "Ana=20\r\n");
         WriteBytes(File(3), "Ana=20\r\n");
-        WriteBytes(dir_ / ".HighScoreLako.ini.notes", "not ours"); // only *.tmp files are ours
+        // Only names of exactly the form a save gives its temporary file are the game's, also
+        // for a list that has no file.
+        const std::vector<std::string> notOurs = {
+            ".HighScoreLako.ini.notes",     ".HighScoreLako.ini.notes.tmp",
+            ".HighScoreTesko.ini.bak.tmp",  ".HighScoreSrednje.ini.old.tmp",
+            ".HighScoreLako.ini.12.tmp",    ".HighScoreLako.ini.12.0.1.tmp",
+            ".HighScoreLako.ini.012.0.tmp", ".HighScoreLako.ini.12.100.tmp",
+            ".HighScoreLako.ini.-12.0.tmp", ".HighScoreLako.ini..0.tmp",
+        };
+        for (const std::string& name : notOurs) {
+            WriteBytes(dir_ / name, "not ours");
+        }
         // Real leftovers: saves of two lists killed just before their rename.
         for (const int difficulty : {1, 3}) {
             const ChildResult killed = RunInChild([this, difficulty] {
@@ -194,13 +281,14 @@ TEST_F(ListFiles, TemporaryFilesOfKilledSavesAreRemovedAtStartUpAndBeforeASave) 
             });
             ASSERT_EQ(killed.signal, SIGKILL);
         }
-        ASSERT_EQ(FolderNames(dir_).size(), 5u);
+        ASSERT_EQ(FolderNames(dir_).size(), notOurs.size() + 4);
 
         clean();
 
-        EXPECT_EQ(FolderNames(dir_),
-                  (std::vector<std::string>{".HighScoreLako.ini.notes", "HighScoreLako.ini",
-                                            "HighScoreTesko.ini"}));
+        std::vector<std::string> kept = notOurs;
+        kept.insert(kept.end(), {"HighScoreLako.ini", "HighScoreTesko.ini"});
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(FolderNames(dir_), kept);
         EXPECT_EQ(ReadBytes(File(1)), "Ana=20\r\n");
     }
 }
@@ -208,11 +296,16 @@ TEST_F(ListFiles, TemporaryFilesOfKilledSavesAreRemovedAtStartUpAndBeforeASave) 
 TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
     WriteBytes(File(1), "Ana=20\r\n");
     // One copy's save stops just before its rename, holding the lock and its temporary file.
+    // (It stops once: with its lock file removed below, the save starts over.)
     GameCopy writer([this](GameCopy& self) {
         zalindo::SaveOptions options;
-        options.beforeRename = [&self](const fs::path& temporary) {
-            self.Say(temporary.filename().string());
-            self.Wait();
+        bool stopped = false;
+        options.beforeRename = [&self, &stopped](const fs::path& temporary) {
+            if (!stopped) {
+                stopped = true;
+                self.Say(temporary.filename().string());
+                self.Wait();
+            }
         };
         zalindo::HighScoreTable table;
         table.file = File(1);
@@ -252,6 +345,78 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
     EXPECT_TRUE(writer.Finish());
     EXPECT_EQ(ReadBytes(File(1)), "Nova=99\r\n");
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
+}
+
+// A clean-up tool or a player tidying hidden files may remove the lock file while a copy holds
+// it. Another copy then makes a new lock file and takes that: the lock must still keep the two
+// saves apart, or the last rename drops a result both copies announced.
+TEST_F(ListFiles, ALockFileRemovedWhileACopySavesStillKeepsTheCopiesApart) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> tidyings = {
+        {"removed",
+         [](const fs::path& lock) {
+             fs::remove(lock);
+         }},
+        {"replaced by another file",
+         [](const fs::path& lock) {
+             const fs::path other = lock.parent_path() / "replacement";
+             WriteBytes(other, "");
+             fs::rename(other, lock);
+         }},
+    };
+    for (const auto& [what, tidy] : tidyings) {
+        SCOPED_TRACE(what);
+        TearDown();
+        SetUp();
+        WriteBytes(File(1), "x=10\r\ny=5\r\n...=0\r\n...=0\r\n...=0\r\n");
+        // The first copy's save stops once, between taking the lock and its rename.
+        GameCopy first([this](GameCopy& self) {
+            HighScoreTables tables;
+            zalindo::LoadTables(tables, dir_, [](const std::string&) {});
+            bool stopped = false;
+            zalindo::SaveOptions options;
+            options.beforeRename = [&self, &stopped](const fs::path&) {
+                if (!stopped) {
+                    stopped = true;
+                    self.Say("holding");
+                    self.Wait();
+                }
+            };
+            self.Say(zalindo::RecordScore(tables, 1, 30, "Prvi", options) ? "entered"
+                                                                          : "not entered");
+        });
+        ASSERT_EQ(first.Hear(), "holding");
+        tidy(zalindo::LockFileFor(File(1)));
+
+        // A second copy starts and ends a game meanwhile, then plays another one.
+        GameCopy second([this](GameCopy& self) {
+            HighScoreTables tables;
+            zalindo::LoadTables(tables, dir_, [](const std::string&) {});
+            zalindo::SaveOptions briefWait;
+            briefWait.lockWait = std::chrono::milliseconds{100};
+            try {
+                self.Say(zalindo::RecordScore(tables, 1, 20, "Drugi", briefWait) ? "entered"
+                                                                                 : "not entered");
+            } catch (const zalindo::AppError& error) {
+                self.Say(error.what());
+            }
+            self.Wait();
+            self.Say(zalindo::RecordScore(tables, 1, 7, "Drugi") ? "entered" : "not entered");
+        });
+        // The first copy's save is still in progress: the second one must not write now.
+        EXPECT_EQ(second.Hear(), "Cannot create file \"" + File(1).string() +
+                                     "\". The list is being saved by another copy of the game");
+        first.Tell("go");
+        EXPECT_EQ(first.Hear(), "entered");
+        second.Tell("go");
+        EXPECT_EQ(second.Hear(), "entered");
+        EXPECT_TRUE(first.Finish());
+        EXPECT_TRUE(second.Finish());
+
+        // The result whose save had to wait goes in with the second copy's next one.
+        EXPECT_EQ(Joined(zalindo::ParseTable(ReadBytes(File(1)))),
+                  "Prvi=30|Drugi=20|x=10|Drugi=7|y=5");
+        EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
+    }
 }
 
 TEST_F(ListFiles, AResultWhoseSaveFailedIsEnteredAgainIntoAnotherCopysList) {
