@@ -12,6 +12,8 @@
 #include <sodium.h>
 
 #include <array>
+#include <optional>
+#include <string>
 
 namespace zalindo {
 
@@ -26,18 +28,37 @@ bool SodiumReady() {
     return ready;
 }
 
+/// Why the game would not read an existing settings file; nothing when it would (or when there
+/// is none).
+std::optional<std::string> UnreadableSettings(const QString& file) {
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.exists())
+        return std::nullopt;
+    if (!info.isFile())
+        return "Not a regular file";
+    if (info.size() > MaxSettingsFileBytes)
+        return "File too large";
+    const QSettings settings(file, QSettings::IniFormat);
+    switch (settings.status()) {
+    case QSettings::NoError:
+        return std::nullopt;
+    case QSettings::AccessError:
+        return "It cannot be read";
+    case QSettings::FormatError:
+        break;
+    }
+    return "It is not a valid settings file";
+}
+
 /// The outcome of looking in one settings file.
 enum class Lookup { Absent, Found, Broken };
 
 Lookup ReadSetting(const QString& file, QString& value) {
-    const QFileInfo info(file);
-    if (file.isEmpty() || !info.exists())
+    if (file.isEmpty() || !QFileInfo::exists(file))
         return Lookup::Absent;
-    if (!info.isFile() || info.size() > MaxSettingsFileBytes)
+    if (UnreadableSettings(file))
         return Lookup::Broken;
     QSettings settings(file, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return Lookup::Broken;
     if (!settings.contains(QLatin1String(DeletePasswordKey)))
         return Lookup::Absent;
     const QVariant stored = settings.value(QLatin1String(DeletePasswordKey));
@@ -105,6 +126,12 @@ bool DeletePassword::matches(const QString& typed) const {
 void StoreDeletePassword(const QString& settingsFile, std::string_view password, HashCost cost) {
     if (password.empty())
         throw AppError("The password must not be empty");
+    const QFileInfo info(settingsFile);
+    // Writing the setting would rewrite the whole file, dropping what the INI reader could not
+    // make sense of: a file the game cannot read is left for the player to mend.
+    if (const std::optional<std::string> reason = UnreadableSettings(settingsFile))
+        throw AppError("Cannot open file \"" + info.absoluteFilePath().toStdString() + "\". " +
+                       *reason + "; it was left unchanged");
     if (!SodiumReady())
         throw AppError("The password library could not be initialised");
     std::array<char, crypto_pwhash_STRBYTES> hash{};
@@ -112,7 +139,6 @@ void StoreDeletePassword(const QString& settingsFile, std::string_view password,
                           cost.memLimit) != 0)
         throw AppError("Out of memory while hashing the password");
 
-    const QFileInfo info(settingsFile);
     if (!QDir().mkpath(info.absolutePath()))
         throw AppError("Cannot create folder \"" + info.absolutePath().toStdString() + "\"");
     QSettings settings(settingsFile, QSettings::IniFormat);

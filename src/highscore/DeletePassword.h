@@ -63,7 +63,9 @@ private:
 
 /// Makes a new Argon2id hash of `password` (UTF-8 bytes) and writes it as DeletePassword into the
 /// INI file `settingsFile`, creating its folder; other keys in the file are kept. Throws AppError
-/// when the password is empty, the hash cannot be made or the file cannot be written.
+/// when the password is empty, the hash cannot be made or the file cannot be written, and when
+/// the file is there but the game could not read it (not a regular file, too large, unreadable
+/// or malformed), which is then left as it is.
 void StoreDeletePassword(const QString& settingsFile, std::string_view password,
                          HashCost cost = DeletePasswordCost);
 

@@ -25,6 +25,7 @@ namespace {
 
 constexpr zalindo::HashCost CheapCost{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
 constexpr const char* GamePassword = "opalwinterdue";
+constexpr const char* Latin2Locale = "hr_HR.ISO-8859-2";
 
 void WriteText(const QString& path, const QByteArray& text) {
     QFile file(path);
@@ -46,8 +47,50 @@ private:
     QTemporaryDir dir_;
     QString user_;
     QString shipped_;
+    QTemporaryDir locales_;
+    QString localeDir_; // where the ISO-8859-2 locale was made; empty when it could not be
+
+    struct ToolRun {
+        int exitCode = -1;
+        QByteArray errors;
+    };
+
+    /// Runs zalindo-passwd with `input` as what is typed, in the locale `locale`.
+    ToolRun runTool(const QString& configHome, const QByteArray& input,
+                    const QByteArray& locale = "C.UTF-8") {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
+        if (!localeDir_.isEmpty())
+            env.insert(QStringLiteral("LOCPATH"), localeDir_ + QStringLiteral(":/usr/lib/locale"));
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(ZALINDO_PASSWD_TOOL), QStringList());
+        if (!tool.waitForStarted())
+            return {};
+        tool.write(input);
+        tool.closeWriteChannel();
+        if (!tool.waitForFinished(60000))
+            return {};
+        return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+                tool.readAllStandardError()};
+    }
 
 private Q_SLOTS:
+    // An ISO-8859-2 locale of our own (the system may have none): compiled from the locale
+    // sources of the Debian package "locales" into a folder the tool is pointed at by LOCPATH.
+    void initTestCase() {
+        QVERIFY(locales_.isValid());
+        const QString made = locales_.filePath(QString::fromLatin1(Latin2Locale));
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("hr_HR"),
+                         QStringLiteral("-f"), QStringLiteral("ISO-8859-2"), made});
+        if (localedef.waitForFinished(120000) && QFileInfo(made).isDir())
+            localeDir_ = locales_.path();
+    }
+
     void init() {
         QVERIFY(dir_.isValid());
         user_ = dir_.filePath(QStringLiteral("user/zalindo.conf"));
@@ -179,16 +222,8 @@ private Q_SLOTS:
         zalindo::StoreDeletePassword(file, "old", CheapCost);
         const QByteArray before = ReadText(file);
 
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral(ZALINDO_PASSWD_TOOL), QStringList());
-        QVERIFY(tool.waitForStarted());
-        tool.write(input);
-        tool.closeWriteChannel();
-        QVERIFY(tool.waitForFinished(60000));
-        QCOMPARE(tool.exitCode() == 0, changed);
+        const ToolRun run = runTool(config.path(), input);
+        QCOMPARE(run.exitCode == 0, changed);
 
         const DeletePassword password(SettingsLocations{file, {}});
         if (changed) {
@@ -200,6 +235,68 @@ private Q_SLOTS:
             QCOMPARE(ReadText(file), before);
             QVERIFY(password.matches(QStringLiteral("old")));
         }
+    }
+
+    // The game hashes the UTF-8 form of what is typed into its window; the tool reads what the
+    // terminal sends in the terminal's own encoding, so both must come to the same bytes. What
+    // cannot be decoded, and a zero byte (which no one can type into the window), is refused.
+    void thePasswordToolReadsTheTerminalsEncoding_data() {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("password"); // empty: refused, nothing changed
+        const QString sifra = QString::fromUtf8("\u0161ifra");
+        QTest::newRow("an ISO-8859-2 terminal")
+            << QByteArray(Latin2Locale) << QByteArray("\xB9ifra\n\xB9ifra\n") << sifra;
+        QTest::newRow("a UTF-8 terminal")
+            << QByteArray("C.UTF-8") << QByteArray("\xC5\xA1ifra\n\xC5\xA1ifra\n") << sifra;
+        QTest::newRow("ISO-8859-2 bytes in a UTF-8 terminal")
+            << QByteArray("C.UTF-8") << QByteArray("\xB9ifra\n\xB9ifra\n") << QString();
+        QTest::newRow("8-bit bytes in a 7-bit terminal")
+            << QByteArray("C") << QByteArray("\xB9ifra\n\xB9ifra\n") << QString();
+        QTest::newRow("a zero byte")
+            << QByteArray("C.UTF-8") << QByteArray("ab\0c\nab\0c\n", 10) << QString();
+    }
+
+    void thePasswordToolReadsTheTerminalsEncoding() {
+        QFETCH(QByteArray, locale);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, password);
+        QVERIFY2(!localeDir_.isEmpty(), "could not make the ISO-8859-2 locale with localedef");
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const QString file = config.filePath(QStringLiteral("zalindo/zalindo.conf"));
+        zalindo::StoreDeletePassword(file, "old", CheapCost);
+        const QByteArray before = ReadText(file);
+
+        const ToolRun run = runTool(config.path(), input, locale);
+        const DeletePassword stored(SettingsLocations{file, {}});
+        if (password.isEmpty()) {
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.errors.contains("lozinka nije promenjena"), run.errors.constData());
+            QCOMPARE(ReadText(file), before);
+        } else {
+            QVERIFY2(run.exitCode == 0, run.errors.constData());
+            QVERIFY(stored.matches(password));
+        }
+    }
+
+    // A settings file the game could not read is not the tool's to repair: it is left as it is
+    // and the tool says so, rather than dropping the player's lines or reporting a failure after
+    // it has changed the password.
+    void thePasswordToolLeavesASettingsFileItCannotReadAlone() {
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        QVERIFY(QDir(config.path()).mkpath(QStringLiteral("zalindo")));
+        const QString file = config.filePath(QStringLiteral("zalindo/zalindo.conf"));
+        const QByteArray broken = "[Broken\nSomethingElse=1\n";
+        WriteText(file, broken);
+
+        const ToolRun run = runTool(config.path(), "new pass\nnew pass\n");
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(ReadText(file), broken);
+        QVERIFY2(run.errors.contains(QFile::encodeName(file)), run.errors.constData());
+        QVERIFY2(run.errors.contains("left unchanged"), run.errors.constData());
+        QVERIFY(!run.errors.contains("Lozinka je promenjena"));
     }
 };
 
