@@ -114,7 +114,7 @@ private:
             m_dy = -m_dy;
         m_ball.translate(m_ball.left() < 3 ? 3 - m_ball.left() : 0,
                          m_ball.top() < 3 ? 3 - m_ball.top() : 0);
-        update(old.united(m_ball));
+        update(old.united(m_ball).adjusted(-1, -1, 1, 1)); // with the antialiased edge
     }
 
     QMenu m_menu;

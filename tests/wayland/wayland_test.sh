@@ -54,7 +54,7 @@ cleanup() {
     sleep 0.3
     kill "${bus_pid:-}" "${system_bus_pid:-}" 2>/dev/null
     wait 2>/dev/null
-    rm -rf "$work"
+    [ -n "${ZALINDO_WAYLAND_KEEP_WORK:-}" ] && echo "work: $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 started=$(date +%s.%N)
@@ -92,7 +92,8 @@ gnome)
   <policy context="default">
     <allow user="*"/>
     <allow own="*"/>
-    <allow send_destination="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow receive_sender="*" eavesdrop="true"/>
   </policy>
 </busconfig>
 EOF
@@ -120,13 +121,15 @@ esac
 export WAYLAND_DISPLAY=$socket
 
 # The driver answers each command with one line: drv COMMAND... sets $result on "ok".
+# drv -q: no message on "error" (while polling for a state).
 drv() {
+    local quiet=0 answer
+    [ "$1" = -q ] && { quiet=1; shift; }
     printf '%s\n' "$*" >&"${DRIVER[1]}" || { result=; return 1; }
-    local answer
     IFS= read -r -t 30 answer <&"${DRIVER[0]}" || answer="error no answer"
     case $answer in
     ok*) result=${answer#ok}; result=${result# }; return 0 ;;
-    *) result=; echo "driver: $* -> $answer" >&2; return 1 ;;
+    *) result=; [ $quiet -eq 1 ] || echo "driver: $* -> $answer" >&2; return 1 ;;
     esac
 }
 # The compositor's socket and D-Bus services come up seconds after it starts (more on a busy
@@ -173,7 +176,7 @@ for _ in $(seq 8); do
     wait_color 640 600 "$behind" 20 && { shown=0; break; }
 done
 check_shot "the backdrop fills the screen ($(elapsed))" $shown w
-[ $shown -eq 0 ] || { drv shot f && drv save f "$work/failed.png"; tail -n 30 "$work/compositor.log"; }
+[ $shown -eq 0 ] || tail -n 30 "$work/compositor.log"
 
 # --- The game, from the launcher, as a menu of this desktop starts it.
 game_env=(PATH=/usr/bin:/bin HOME="$work/player" XDG_RUNTIME_DIR="$runtime"
@@ -192,7 +195,7 @@ fi
 game_pid=$!
 found=1
 for _ in $(seq 120); do
-    drv shot s && drv locate s && { found=0; break; }
+    drv shot s && drv -q locate s && { found=0; break; }
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.25
 done
@@ -222,7 +225,8 @@ all_of() {
         [ "$s" = 1.0000 ] && return 0
         sleep 0.1
     done
-    echo "  (share of $5: ${s:-none})"
+    drv pixel p $((gx + $1 + $3 / 2)) $((gy + $2 + $4 / 2))
+    echo "  (share of $5: ${s:-none}; the middle shows $result)"
     return 1
 }
 strip=(8 513 684 19) # the strip away from its ends, where a compositor may draw a shadow
@@ -250,7 +254,7 @@ check_shot "Ctrl+D: the arena stays drawn" $? p
 drv tap ctrl+d
 back=1
 for _ in $(seq 12); do
-    drv shot p && drv locate p && [ "$result" = "$gx $gy" ] && { back=0; break; }
+    drv shot p && drv -q locate p && [ "$result" = "$gx $gy" ] && { back=0; break; }
     sleep 0.1
 done
 check_shot "Ctrl+D again: the panel is drawn again" $back p
@@ -260,7 +264,7 @@ check_shot "Ctrl+D again: the panel is drawn again" $back p
 moved_by() {
     local x=$1 y=$2 dx=$3 dy=$4 nx ny
     for _ in $(seq 30); do
-        if drv shot m && drv locate m; then
+        if drv shot m && drv -q locate m; then
             read -r nx ny <<<"$result"
             awk -v mx=$((nx - x)) -v my=$((ny - y)) -v dx="$dx" -v dy="$dy" 'BEGIN{
                 ok = (mx * dx >= 0 && my * dy >= 0 && (dx - mx) ^ 2 <= 16 ^ 2 && (dy - my) ^ 2 <= 16 ^ 2)
@@ -284,11 +288,31 @@ drag() {
     drv release "$b"
 }
 
+# stays_put BUTTON: after the drag, the pointer moves on over the arena; the window stays.
+stays_put() {
+    local still=1
+    for step in 1 2 3 4; do
+        drv move $((gx + 200 + 20 * step)) $((gy + 545 - 60 * step))
+        sleep 0.05
+    done
+    sleep 0.3
+    drv shot m && drv locate m && [ "$result" = "$gx $gy" ] && still=0
+    check_shot "after the drag with the $1 button the window stays put" $still m
+    if [ $still -ne 0 ]; then
+        # A move still under way (the window on the pointer) ends with a click: the next
+        # checks start from wherever the window is then.
+        drv press left && drv release left
+        sleep 0.3
+        drv shot m && drv locate m && read -r gx gy <<<"$result"
+    fi
+}
+
 # --- A left drag on the panel moves the window.
 drag left $((gx + 200)) $((gy + 545)) 60 40
 moved_by "$gx" "$gy" 60 40
 check_shot "a left drag on the panel moves the window by the drag" $? m
 drv locate m && read -r gx gy <<<"$result"
+stays_put left
 
 # --- A right click on the panel opens the menu at the pointer; Escape closes it.
 drv shot before
@@ -310,24 +334,28 @@ for _ in $(seq 20); do
     sleep 0.1
 done
 check_shot "Escape closes the menu" $closed after
+# A menu left open would take the next press: a click on the easy square closes it.
+[ $closed -eq 0 ] || { focus_game; sleep 0.3; }
 
 # --- A right drag on the panel moves the window.
 drag right $((gx + 200)) $((gy + 545)) -60 -40
 moved_by "$gx" "$gy" -60 -40
 check_shot "a right drag on the panel moves the window by the drag" $? m
-drv tap escape # a menu the release may have opened
 drv locate m && read -r gx gy <<<"$result"
+stays_put right
 
 # --- A press on the moving ball scores. Start, pause with the ball in the arena, find it, and
 # press it right as the game resumes (it moves 5 pixels every 10 ms).
 score=(297 585 71 23) # inside the blue score box
-ball_in_arena() { # shot -> the ball's fill (black) found well inside the arena: "x y w h"
-    drv box "$1" $((gx + 6)) $((gy + 6)) 688 498 0,0,0
+ball_in_arena() { # [-q] shot -> the ball's fill (black) found well inside the arena: "x y w h"
+    local q=()
+    [ "$1" = -q ] && { q=(-q); shift; }
+    drv "${q[@]}" box "$1" $((gx + 6)) $((gy + 6)) 688 498 0,0,0
 }
 scored=1
 for attempt in 1 2 3; do
     drv tap ctrl+s
-    for _ in $(seq 20); do drv shot b && ball_in_arena b && break; sleep 0.1; done
+    for _ in $(seq 20); do drv shot b && ball_in_arena -q b && break; sleep 0.1; done
     drv tap ctrl+s
     sleep 0.2
     drv shot b0 && ball_in_arena b0 || continue
