@@ -355,13 +355,17 @@ ball_in_arena() { # [-q] shot -> the ball's fill (black) found well inside the a
 scored=1
 for attempt in 1 2 3; do
     drv tap ctrl+s
+    ax= ay=
     for _ in $(seq 20); do drv shot b && ball_in_arena -q b && break; sleep 0.1; done
+    read -r ax ay _ <<<"$result"
     drv tap ctrl+s
     sleep 0.2
     drv shot b0 && ball_in_arena b0 || continue
     read -r bx by bw bh <<<"$result"
-    echo "  ball at $bx,$by (${bw}x$bh)"
-    drv move $((bx + bw / 2)) $((by + bh / 2))
+    # Aimed a little ahead, where it was heading: it is under the pointer for longer.
+    ahead_x=$(((bx > ${ax:-$bx}) - (bx < ${ax:-$bx}))) ahead_y=$(((by > ${ay:-$by}) - (by < ${ay:-$by})))
+    echo "  ball at $bx,$by (${bw}x$bh), heading $ahead_x,$ahead_y"
+    drv move $((bx + bw / 2 + ahead_x * bw / 5)) $((by + bh / 2 + ahead_y * bh / 5))
     drv tap ctrl+s && drv press left && drv release left && drv tap ctrl+s
     sleep 0.2
     drv shot b1 && drv differ b0 b1 $((gx + score[0])) $((gy + score[1])) "${score[2]}" "${score[3]}" &&
