@@ -13,7 +13,8 @@
 //   pixel NAME X Y                 -> "ok R,G,B"
 //   share NAME X Y W H R,G,B       -> "ok S": share (0..1) of the rectangle's pixels of that colour
 //   differ NAME1 NAME2 X Y W H     -> "ok S": share of the rectangle's pixels that differ
-//   locate NAME                    -> "ok X Y": the game's window found by its panel's colours
+//   locate NAME [SCALE]            -> "ok X Y": the game's window found by its panel's colours
+//                                  (laid out at the scale factor SCALE, 1 by default)
 //   box NAME X Y W H R,G,B         -> "ok X Y W H": bounds of that colour in the rectangle
 //   move X Y                       pointer to screen position X,Y
 //   press left|right|middle        button down; release BUTTON: button up
@@ -41,6 +42,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -279,7 +281,10 @@ bool Same(QRgb a, QRgb b) {
 // Where the game's window is: the panel's three difficulty squares (2-pixel outlines) and the
 // blue score box (1-pixel outline) lie at fixed places of the 700 × 675 layout; the first pixel
 // of each fill, with the outline left of it and above it, pins the window's top-left exactly.
-std::optional<QPoint> Locate(const QImage& shot) {
+// At a scale factor the fills' edges may round either way: each fill is looked for a pixel in
+// from where it should start, and the window's top-left is then the arena's outer corner (its
+// outline is black, the first pixel of the window), looked for a few pixels around.
+std::optional<QPoint> Locate(const QImage& shot, double scale) {
     struct Fill {
         int x, y;
         QRgb color;
@@ -288,20 +293,38 @@ std::optional<QPoint> Locate(const QImage& shot) {
                           {450, 586, qRgb(255, 128, 0)},
                           {490, 586, qRgb(255, 0, 0)},
                           {297, 585, qRgb(0, 0, 255)}};
-    const QRect inside(0, 0, shot.width() - 700, shot.height() - 675);
-    for (int y = 1; y <= inside.bottom(); ++y) {
-        for (int x = 1; x <= inside.right(); ++x) {
+    const bool exact = scale == 1.0;
+    const int slack = exact ? 0 : 2;
+    const int width = int(700 * scale), height = int(675 * scale);
+    for (int y = slack + 1; y + height <= shot.height(); ++y) {
+        for (int x = slack + 1; x + width <= shot.width(); ++x) {
             bool all = true;
             for (const Fill& f : fills) {
-                const int fx = x + f.x, fy = y + f.y;
-                if (!Same(shot.pixel(fx, fy), f.color) || Same(shot.pixel(fx - 1, fy), f.color) ||
-                    Same(shot.pixel(fx, fy - 1), f.color)) {
+                const int fx = x + int(std::ceil(f.x * scale)) + slack,
+                          fy = y + int(std::ceil(f.y * scale)) + slack;
+                const int bx = x + int(std::floor(f.x * scale)) - 1 - slack,
+                          by = y + int(std::floor(f.y * scale)) - 1 - slack;
+                if (!Same(shot.pixel(fx, fy), f.color) || Same(shot.pixel(bx, fy), f.color) ||
+                    Same(shot.pixel(fx, by), f.color)) {
                     all = false;
                     break;
                 }
             }
-            if (all)
+            if (!all)
+                continue;
+            if (exact)
                 return QPoint(x, y);
+            const int row = y + int(100 * scale), column = x + int(100 * scale);
+            const auto black = [&shot](int px, int py) {
+                return shot.rect().contains(px, py) && Same(shot.pixel(px, py), qRgb(0, 0, 0));
+            };
+            int left = x - slack - 2, top = y - slack - 2;
+            while (left <= x + slack + 2 && !black(left, row))
+                ++left;
+            while (top <= y + slack + 2 && !black(column, top))
+                ++top;
+            if (left <= x + slack + 2 && top <= y + slack + 2)
+                return QPoint(left, top);
         }
     }
     return std::nullopt;
@@ -354,8 +377,9 @@ public:
                          });
         }
         if (verb == QLatin1String("locate")) {
-            need(2);
-            const auto at = Locate(image(w[1]));
+            if (w.size() != 2 && w.size() != 3)
+                throw Failure{QStringLiteral("wrong number of arguments")};
+            const auto at = Locate(image(w[1]), w.size() == 3 ? w[2].toDouble() : 1.0);
             if (!at)
                 throw Failure{QStringLiteral("the game's window is not on the screen")};
             return QStringLiteral("%1 %2").arg(at->x()).arg(at->y());

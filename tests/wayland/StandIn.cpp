@@ -104,7 +104,20 @@ private:
         p.fillRect(r, pen);
         p.fillRect(r.adjusted(width, width, -width, -width), brush);
     }
-    void updateMask() { setMask(m_panel ? QRegion(Arena) + Panel : QRegion(Arena)); }
+    void updateMask() {
+        // Qt 6.4 on Wayland hands the mask to the surface's input region without the scale
+        // factor (QT_SCALE_FACTOR): the drawn parts beyond the unscaled size would let presses
+        // through. So the mask is given in the surface's pixels.
+        QRegion mask = m_panel ? QRegion(Arena) + Panel : QRegion(Arena);
+        if (devicePixelRatioF() != 1.0) {
+            const qreal r = devicePixelRatioF();
+            QRegion scaled;
+            for (const QRect& rect : mask)
+                scaled += QRectF(QPointF(rect.topLeft()) * r, QSizeF(rect.size()) * r).toRect();
+            mask = scaled;
+        }
+        setMask(mask);
+    }
     void tick() {
         const QRect old = m_ball;
         m_ball.translate(m_dx, m_dy);
