@@ -52,33 +52,14 @@ trap cleanup EXIT
 started=$(date +%s.%N)
 elapsed() { awk -v s="$started" -v n="$(date +%s.%N)" 'BEGIN{printf "%.1f s", n - s}'; }
 
-# wayland_start DESKTOP DEB_DIR DRIVER BACKDROP [--stand-in PROGRAM] [--scale S]
-#   starts the desktop 1280 x 1024 (screen_w, screen_h may ask for more), the backdrop, and the
-#   game, and finds the game's window: sets gx gy (its top-left on the screen), game_pid and s
-#   (the scale factor, QT_SCALE_FACTOR; 1 unless given). Exits the test when something does not
-#   come up. --stand-in runs PROGRAM (tests/wayland/StandIn.cpp) in place of the installed game,
-#   to show that the checks pass for a window that floats as the game should.
-# ZALINDO_TEST_FORCE_WAYLAND=1 has the launcher start the game with QT_QPA_PLATFORM=wayland.
-# ZALINDO_WAYLAND_SHOTS=DIR keeps the screenshot a failed check looked at, as DIR/failed-N.png.
-wayland_start() {
-    desktop=$1 deb=$(ls "$2"/zalindo_*.deb | head -n1) driver=$3 backdrop=$4
-    shift 4
-    stand_in= s=1
-    while [ $# -gt 0 ]; do
-        case $1 in
-        --stand-in) stand_in=$2 ;;
-        --scale) s=$2 ;;
-        esac
-        shift 2
-    done
+# wayland_desktop DESKTOP DRIVER: starts the desktop (gnome or kwin), screen_w x screen_h
+# (1280 x 1024 unless set), and the driver; exits the test when they do not come up.
+wayland_desktop() {
+    desktop=$1
+    local driver=$2
     : "${screen_w:=1280}" "${screen_h:=1024}"
-    echo "desktop: $desktop${stand_in:+ (stand-in: $stand_in)}, scale $s"
-
     mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || { echo "FAIL: no tmpfs on /tmp/.X11-unix"; exit 1; }
     [ -d /run/systemd ] && { mount -t tmpfs tmpfs /run/systemd || { echo "FAIL: /run/systemd"; exit 1; }; }
-    root=$work/root
-    dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
-
     # --- The desktop: a home, runtime folder and session bus of its own; GNOME also a system bus.
     home=$work/home runtime=$work/runtime socket=wayland-zalindo-$$
     mkdir -p "$home/.config" "$home/.cache" "$home/.local/share"
@@ -155,8 +136,12 @@ EOF
     # The XWayland display, for the launcher to see as a session's DISPLAY.
     display=$(ps -o args= --ppid "$compositor_pid" | sed -n 's/^[^ ]*Xwayland \(:[0-9]*\).*/\1/p' | head -n1)
     echo "XWayland: ${display:-none}"
+}
 
-
+# wayland_backdrop BACKDROP: starts the backdrop and waits until it fills the screen; its input
+# is file descriptor 5 ("swap", "quit"), its log $work/backdrop.log.
+wayland_backdrop() {
+    local backdrop=$1
     # --- The backdrop, a window of known colour over the whole screen, behind the game.
     mkfifo "$work/backdrop.in"
     QT_QPA_PLATFORM=wayland "$backdrop" <"$work/backdrop.in" >"$work/backdrop.log" 2>&1 &
@@ -170,6 +155,32 @@ EOF
     done
     check_shot "the backdrop fills the screen ($(elapsed))" $shown w
     [ $shown -eq 0 ] || tail -n 30 "$work/compositor.log"
+}
+
+# wayland_start DESKTOP DEB_DIR DRIVER BACKDROP [--stand-in PROGRAM] [--scale S]
+#   starts the desktop 1280 x 1024 (screen_w, screen_h may ask for more), the backdrop, and the
+#   game, and finds the game's window: sets gx gy (its top-left on the screen), game_pid and s
+#   (the scale factor, QT_SCALE_FACTOR; 1 unless given). Exits the test when something does not
+#   come up. --stand-in runs PROGRAM (tests/wayland/StandIn.cpp) in place of the installed game,
+#   to show that the checks pass for a window that floats as the game should.
+# ZALINDO_TEST_FORCE_WAYLAND=1 has the launcher start the game with QT_QPA_PLATFORM=wayland.
+# ZALINDO_WAYLAND_SHOTS=DIR keeps the screenshot a failed check looked at, as DIR/failed-N.png.
+wayland_start() {
+    desktop=$1 deb=$(ls "$2"/zalindo_*.deb | head -n1) driver=$3 backdrop=$4
+    shift 4
+    stand_in= s=1
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --stand-in) stand_in=$2 ;;
+        --scale) s=$2 ;;
+        esac
+        shift 2
+    done
+    echo "desktop: $desktop${stand_in:+ (stand-in: $stand_in)}, scale $s"
+    root=$work/root
+    dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
+    wayland_desktop "$desktop" "$driver"
+    wayland_backdrop "$backdrop"
 
     # --- The game, from the launcher, as a menu of this desktop starts it.
     game_env=(PATH=/usr/bin:/bin HOME="$work/player" XDG_RUNTIME_DIR="$runtime"
