@@ -19,7 +19,7 @@
 //   move X Y                       pointer to screen position X,Y
 //   press left|right|middle        button down; release BUTTON: button up
 //   tap KEY[+KEY...]               presses the keys in order, releases them in reverse
-//                                  (ctrl, shift, escape, s, d, q)
+//                                  (ctrl, shift, escape, return, s, d, q)
 //
 // Usage: desktop_driver gnome|kwin
 
@@ -60,8 +60,9 @@ constexpr quint32 BtnLeft = 0x110;
 constexpr quint32 BtnRight = 0x111;
 constexpr quint32 BtnMiddle = 0x112;
 const std::map<QString, quint32> KeyCodes{
-    {QStringLiteral("escape"), 1}, {QStringLiteral("q"), 16}, {QStringLiteral("ctrl"), 29},
-    {QStringLiteral("s"), 31},     {QStringLiteral("d"), 32}, {QStringLiteral("shift"), 42}};
+    {QStringLiteral("escape"), 1}, {QStringLiteral("q"), 16}, {QStringLiteral("return"), 28},
+    {QStringLiteral("ctrl"), 29},  {QStringLiteral("s"), 31}, {QStringLiteral("d"), 32},
+    {QStringLiteral("shift"), 42}};
 
 struct Failure {
     QString why;
