@@ -29,8 +29,12 @@ if [ "${ZALINDO_WAYLAND_NS:-}" != 1 ]; then
 fi
 source "$here/lib.sh"
 wayland_start "$@"
-grep -q libqwayland "/proc/$game_pid/maps"
-check "the game runs on Qt's Wayland platform" $?
+# (The launcher execs the game; should it run it as a child, that counts as well.)
+native=1
+for pid in "$game_pid" $(pgrep -P "$game_pid"); do
+    grep -q libqwayland "/proc/$pid/maps" 2>/dev/null && native=0
+done
+check "the game runs on Qt's Wayland platform" $native
 drv pixel first $((gx + 350)) $((gy + 300)) && [ "$result" = 255,255,255 ]
 check_shot "the arena is drawn ($result)" $? first
 
