@@ -42,7 +42,8 @@ play_once() { # name command... ; appends "cpu_seconds wall_seconds" to $work/na
     app_pid=$!
     game_pid=$app_pid # stopped by the clean-up, should this end early
     local found=1
-    for _ in $(seq 120); do
+    deadline 30
+    while in_time; do
         drv shot first && drv -q locate first && { found=0; break; }
         sleep 0.25
     done

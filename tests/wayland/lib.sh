@@ -29,9 +29,15 @@ drv() {
 }
 
 behind=32,96,160 behind2=160,96,32
-# Waits until the screen shows colour C at x,y: wait_color X Y C [TRIES]; takes shot "w".
+# deadline SECONDS starts a time limit for a poll; in_time: it has not passed yet. (Polls are
+# bounded in time, not in tries: a screenshot takes longer on a busy machine.)
+deadline() { limit=$(($(date +%s%N) + $(awk -v s="$1" 'BEGIN{printf "%d", s * 1e9}'))); }
+in_time() { [ "$(date +%s%N)" -lt "$limit" ]; }
+
+# Waits until the screen shows colour C at x,y: wait_color X Y C [SECONDS]; takes shot "w".
 wait_color() {
-    for _ in $(seq "${4:-40}"); do
+    deadline "${4:-10}"
+    while in_time; do
         drv shot w && drv pixel w "$1" "$2" && [ "$result" = "$3" ] && return 0
         sleep 0.25
     done
@@ -149,10 +155,10 @@ wayland_backdrop() {
     backdrop_pid=$!
     exec 5>"$work/backdrop.in"
     shown=1
-    for _ in $(seq 8); do
+    for _ in $(seq 6); do
         # GNOME starts in the overview: Escape leaves it.
         [ "$desktop" = gnome ] && drv tap escape
-        wait_color $((screen_w / 2)) $((screen_h * 3 / 5)) "$behind" 20 && { shown=0; break; }
+        wait_color $((screen_w / 2)) $((screen_h * 3 / 5)) "$behind" 5 && { shown=0; break; }
     done
     check_shot "the backdrop fills the screen ($(elapsed))" $shown w
     [ $shown -eq 0 ] || tail -n 30 "$work/compositor.log"
@@ -200,7 +206,8 @@ wayland_start() {
     fi
     game_pid=$!
     found=1
-    for _ in $(seq 120); do
+    deadline 30
+    while in_time; do
         drv shot first && drv -q locate first "$s" && { found=0; break; }
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.25
@@ -235,7 +242,8 @@ press_ball() {
     for attempt in 1 2 3; do
         drv tap ctrl+s
         ax= ay=
-        for _ in $(seq 20); do drv shot b && ball_in_arena -q b && break; sleep 0.1; done
+        deadline 2
+        while in_time; do drv shot b && ball_in_arena -q b && break; sleep 0.1; done
         read -r ax ay _ <<<"$result"
         drv tap ctrl+s
         sleep 0.2

@@ -54,7 +54,8 @@ check "a press on the easy square goes to the game, not to the window behind" $?
 drv tap ctrl+d
 panel_top=$(c 535)
 hidden=1
-for _ in $(seq 12); do
+deadline 3
+while in_time; do
     drv shot h && drv share h "$gx" $((gy + panel_top)) "$gw" $((gh - panel_top)) "$behind" &&
         [ "$result" = 1.0000 ] && { hidden=0; break; }
     sleep 0.1
@@ -65,7 +66,8 @@ check_shot "with the panel hidden no pixel shows the key colour ($result)" $? h
 drv pixel h $((gx + $(f 350))) $((gy + $(f 300))) && [ "$result" = 255,255,255 ]
 check_shot "the arena is still drawn" $? h
 drv tap ctrl+d
-for _ in $(seq 12); do drv shot p && drv -q locate p "$s" && break; sleep 0.1; done
+deadline 3
+while in_time; do drv shot p && drv -q locate p "$s" && break; sleep 0.1; done
 
 # --- A press on the ball scores; Ctrl+Q ends the game.
 press_ball

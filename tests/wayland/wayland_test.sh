@@ -42,10 +42,11 @@ check_shot "the arena is drawn ($result)" $? first
 share_of() { # name x y w h colour
     drv share "$1" $((gx + $2)) $((gy + $3)) "$4" "$5" "$6" && echo "$result"
 }
-# Polls the screen until the rectangle is all of the colour: all_of X Y W H COLOUR [TRIES].
+# Polls the screen until the rectangle is all of the colour: all_of X Y W H COLOUR [SECONDS].
 all_of() {
     local seen
-    for _ in $(seq "${6:-12}"); do
+    deadline "${6:-3}"
+    while in_time; do
         drv shot p || return 1
         seen=$(share_of p "$1" "$2" "$3" "$4" "$5")
         [ "$seen" = 1.0000 ] && return 0
@@ -58,10 +59,10 @@ all_of() {
 strip=(8 513 684 19) # the strip away from its ends, where a compositor may draw a shadow
 
 # --- The strip shows the backdrop, live: it follows the backdrop's new colour.
-all_of "${strip[@]}" "$behind" 20
+all_of "${strip[@]}" "$behind" 5
 check_shot "the strip shows the window behind ($behind)" $? p
 echo swap >&5
-all_of "${strip[@]}" "$behind2" 20
+all_of "${strip[@]}" "$behind2" 5
 check_shot "the strip follows the window behind when it changes colour ($behind2)" $? p
 drv pixel p $((gx + 350)) $((gy + 300)) && [ "$result" = 255,255,255 ]
 check_shot "the arena is still drawn over the window behind" $? p
@@ -71,13 +72,14 @@ focus_game
 
 # --- Ctrl+D: the panel's area shows the window behind at once; Ctrl+D again brings the panel.
 drv tap ctrl+d
-all_of 8 540 684 130 "$behind2" 12
+all_of 8 540 684 130 "$behind2" 3
 check_shot "Ctrl+D: where the panel was shows the window behind at once" $? p
 drv pixel p $((gx + 350)) $((gy + 300)) && [ "$result" = 255,255,255 ]
 check_shot "Ctrl+D: the arena stays drawn" $? p
 drv tap ctrl+d
 back=1
-for _ in $(seq 12); do
+deadline 3
+while in_time; do
     drv shot p && drv -q locate p && [ "$result" = "$gx $gy" ] && { back=0; break; }
     sleep 0.1
 done
@@ -87,7 +89,8 @@ check_shot "Ctrl+D again: the panel is drawn again" $back p
 # the window with the pointer from where the move began, which may be a few pixels into the drag.
 moved_by() {
     local x=$1 y=$2 dx=$3 dy=$4 nx ny
-    for _ in $(seq 30); do
+    deadline 4
+    while in_time; do
         if drv shot m && drv -q locate m; then
             read -r nx ny <<<"$result"
             awk -v mx=$((nx - x)) -v my=$((ny - y)) -v dx="$dx" -v dy="$dy" 'BEGIN{
@@ -143,7 +146,8 @@ drv shot before
 px=$((gx + 200)) py=$((gy + 560))
 drv move "$px" "$py" && drv press right && drv release right
 menu=1
-for _ in $(seq 20); do
+deadline 3
+while in_time; do
     # The menu's frame and captions, right below the pointer, in any style.
     drv shot menu && drv differ before menu "$px" "$py" 120 60 &&
         awk -v s="$result" 'BEGIN{exit !(s > 0.02)}' && { menu=0; break; }
@@ -152,7 +156,8 @@ done
 check_shot "a right click on the panel opens the menu at the pointer" $menu menu
 drv tap escape
 closed=1
-for _ in $(seq 20); do
+deadline 3
+while in_time; do
     drv shot after && drv differ before after $((px - 10)) $((py - 10)) 200 200 &&
         [ "$result" = 0.0000 ] && { closed=0; break; }
     sleep 0.1
@@ -176,7 +181,8 @@ press_ball
 presses=$(grep -c '^press' "$work/backdrop.log")
 drv move $((gx + 350)) $((gy + 522)) && drv press left && drv release left
 reached=1
-for _ in $(seq 20); do
+deadline 3
+while in_time; do
     [ "$(grep -c '^press' "$work/backdrop.log")" -gt "$presses" ] && { reached=0; break; }
     sleep 0.1
 done
