@@ -3,8 +3,8 @@
 // box), the strip between arena and panel, and the panel's area while hidden, left fully
 // transparent in a translucent surface and out of the input region. It takes the game's keys
 // (Ctrl+S starts and pauses, Ctrl+D hides and shows the panel, Ctrl+Q quits), a press on the
-// moving ball scores, a left press moves the window through the compositor, a right press that
-// drags does too and a right click opens a menu. wayland_test.sh runs it in place of the
+// moving ball scores, a left press moves the window through the compositor, a right or middle
+// press that drags does too and a right click opens a menu. wayland_test.sh runs it in place of the
 // installed game (--stand-in) to show that its checks pass where they should.
 
 #include <QApplication>
@@ -79,7 +79,7 @@ protected:
                 update();
             } else if (!QRect(408, 584, 105, 25).contains(e->position().toPoint())) // the squares
                 windowHandle()->startSystemMove();
-        } else if (e->button() == Qt::RightButton) {
+        } else if (e->button() == Qt::RightButton || e->button() == Qt::MiddleButton) {
             m_rightAt = e->globalPosition().toPoint();
             m_rightHeld = true;
         }
@@ -92,10 +92,9 @@ protected:
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::RightButton && m_rightHeld) {
-            m_rightHeld = false;
+        if (e->button() == Qt::RightButton && m_rightHeld)
             m_menu.popup(e->globalPosition().toPoint());
-        }
+        m_rightHeld = false;
     }
 
 private:

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The installed game natively on a Wayland desktop, GNOME Shell or KWin, each started headless by
-# the test (as ../shared platform notes describe, with a runtime folder, session bus and home of
-# its own), and the game started by the installed launcher with WAYLAND_DISPLAY set, as a
+# the test (with a runtime folder, session bus and home of its own; lib.sh), and the game started by the installed launcher with WAYLAND_DISPLAY set, as a
 # desktop's menu starts it. A maximised window of known colour (backdrop) lies behind the game;
 # desktop_driver takes the screenshots and sends the pointer and keys. Checks:
 #  - the game comes up natively on Wayland and draws (found on the screen by its panel's colours);
 #  - the strip between arena and panel shows the window behind, and follows it when it changes
 #    colour (live, not a copy of what was behind when the game mapped);
 #  - Ctrl+D hides the panel: its area shows the window behind at once; Ctrl+D shows it again;
-#  - a left drag on the panel moves the window; a right click opens the menu (Escape closes it)
-#    and a right drag moves the window;
+#  - a left drag on the panel moves the window, and it stays put after the release; a right
+#    click opens the menu at the pointer (Escape closes it); right and middle drags move the
+#    window, which stays put after the release;
 #  - a press on the moving ball scores;
 #  - a press on the strip reaches the window behind;
 #  - Ctrl+Q ends the game with exit code 0.
@@ -166,12 +166,16 @@ check_shot "Escape closes the menu" $closed after
 # A menu left open would take the next press: a click on the easy square closes it.
 [ $closed -eq 0 ] || { focus_game; sleep 0.3; }
 
-# --- A right drag on the panel moves the window.
-drag right $((gx + 200)) $((gy + 545)) -60 -40
-moved_by "$gx" "$gy" -60 -40
-check_shot "a right drag on the panel moves the window by the drag" $? m
-drv locate m && read -r gx gy <<<"$result"
-stays_put right
+# --- Right and middle drags on the panel move the window (down and back up, so that it stays
+# on the screen).
+for drag in "right -60 -40" "middle 60 40"; do
+    read -r button dx dy <<<"$drag"
+    drag "$button" $((gx + 200)) $((gy + 545)) "$dx" "$dy"
+    moved_by "$gx" "$gy" "$dx" "$dy"
+    check_shot "a $button drag on the panel moves the window by the drag" $? m
+    drv locate m && read -r gx gy <<<"$result"
+    stays_put "$button"
+done
 
 # --- A press on the moving ball scores.
 press_ball
