@@ -28,6 +28,7 @@ drv() {
     esac
 }
 
+# shellcheck disable=SC2034 # the backdrop's two colours, read by the tests
 behind=32,96,160 behind2=160,96,32
 # deadline SECONDS starts a time limit for a poll; in_time: it has not passed yet. (Polls are
 # bounded in time, not in tries: a screenshot takes longer on a busy machine.)
@@ -53,7 +54,7 @@ cleanup() {
     sleep 0.3
     kill "${bus_pid:-}" "${system_bus_pid:-}" 2>/dev/null
     wait 2>/dev/null
-    [ -n "${ZALINDO_WAYLAND_KEEP_WORK:-}" ] && echo "work: $work" || rm -rf "$work"
+    if [ -n "${ZALINDO_WAYLAND_KEEP_WORK:-}" ]; then echo "work: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 started=$(date +%s.%N)
