@@ -141,9 +141,13 @@ EOF
     check "$desktop comes up, takes screenshots and input ($(elapsed))" $?
     [ "$driver_ready" = ready ] || { tail -n 30 "$work/compositor.log" "$work/driver.log"; exit 1; }
 
-    # The XWayland display, for the launcher to see as a session's DISPLAY.
-    display=$(ps -o args= --ppid "$compositor_pid" | sed -n 's/^[^ ]*Xwayland \(:[0-9]*\).*/\1/p' | head -n1)
-    echo "XWayland: ${display:-none}"
+    # The XWayland display and its cookie, for the game to see as a session's DISPLAY and
+    # XAUTHORITY (the launcher's fallback).
+    local xwayland
+    xwayland=$(ps -o args= --ppid "$compositor_pid" | grep -m1 '^[^ ]*Xwayland ')
+    display=$(sed -n 's/^[^ ]*Xwayland \(:[0-9]*\).*/\1/p' <<<"$xwayland")
+    xauthority=$(sed -n 's/.* -auth \([^ ]*\).*/\1/p' <<<"$xwayland")
+    echo "XWayland: ${display:-none}${xauthority:+ (cookie $xauthority)}"
 }
 
 # wayland_backdrop BACKDROP: starts the backdrop and waits until it fills the screen; its input
@@ -171,7 +175,6 @@ wayland_backdrop() {
 #   (the scale factor, QT_SCALE_FACTOR; 1 unless given). Exits the test when something does not
 #   come up. --stand-in runs PROGRAM (tests/wayland/StandIn.cpp) in place of the installed game,
 #   to show that the checks pass for a window that floats as the game should.
-# ZALINDO_TEST_FORCE_WAYLAND=1 has the launcher start the game with QT_QPA_PLATFORM=wayland.
 # ZALINDO_WAYLAND_SHOTS=DIR keeps the screenshot a failed check looked at, as DIR/failed-N.png.
 wayland_start() {
     desktop=$1 deb=$(ls "$2"/zalindo_*.deb | head -n1) driver=$3 backdrop=$4
@@ -195,13 +198,12 @@ wayland_start() {
               WAYLAND_DISPLAY="$socket" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
               LANG=C.UTF-8)
     [ -n "$display" ] && game_env+=(DISPLAY="$display")
+    [ -n "$xauthority" ] && game_env+=(XAUTHORITY="$xauthority")
     mkdir -p "$work/player"
     [ "$s" = 1 ] || game_env+=(QT_SCALE_FACTOR="$s")
     if [ -n "$stand_in" ]; then
         env -i "${game_env[@]}" QT_QPA_PLATFORM=wayland ASAN_OPTIONS=detect_leaks=0 "$stand_in" \
             >"$work/game.log" 2>&1 &
-    elif [ "${ZALINDO_TEST_FORCE_WAYLAND:-}" = 1 ]; then
-        env -i "${game_env[@]}" QT_QPA_PLATFORM=wayland "$root/usr/games/zalindo" >"$work/game.log" 2>&1 &
     else
         env -i "${game_env[@]}" "$root/usr/games/zalindo" >"$work/game.log" 2>&1 &
     fi

@@ -20,7 +20,7 @@
 # Usage: wayland_test.sh gnome|kwin DEB_DIR DESKTOP_DRIVER BACKDROP [--stand-in PROGRAM]
 #   --stand-in runs PROGRAM (tests/wayland/StandIn.cpp) in place of the installed game, to show
 #   that the checks pass for a window that floats as the game should.
-# ZALINDO_TEST_FORCE_WAYLAND=1 has the launcher start the game with QT_QPA_PLATFORM=wayland.
+# The game gets no QT_QPA_PLATFORM: the launcher chooses the platform, as on a player's desktop.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${ZALINDO_WAYLAND_NS:-}" != 1 ]; then
