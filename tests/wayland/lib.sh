@@ -66,6 +66,7 @@ wayland_desktop() {
     desktop=$1
     local driver=$2
     : "${screen_w:=1280}" "${screen_h:=1024}"
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
     mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || { echo "FAIL: no tmpfs on /tmp/.X11-unix"; exit 1; }
     [ -d /run/systemd ] && { mount -t tmpfs tmpfs /run/systemd || { echo "FAIL: /run/systemd"; exit 1; }; }
     # --- The desktop: a home, runtime folder and session bus of its own; GNOME also a system bus.

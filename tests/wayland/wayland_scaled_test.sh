@@ -14,7 +14,8 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${ZALINDO_WAYLAND_NS:-}" != 1 ]; then
-    [ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for a mount namespace"; exit 77; }
+    [ "$(id -u)" -eq 0 ] && unshare -m --propagation private true 2>/dev/null ||
+        { echo "SKIP: needs root and a mount namespace of its own"; exit 77; }
     exec env ZALINDO_WAYLAND_NS=1 unshare -m --propagation private "$0" "$@"
 fi
 source "$here/lib.sh"
