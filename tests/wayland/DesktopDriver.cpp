@@ -13,13 +13,14 @@
 //   pixel NAME X Y                 -> "ok R,G,B"
 //   share NAME X Y W H R,G,B       -> "ok S": share (0..1) of the rectangle's pixels of that colour
 //   differ NAME1 NAME2 X Y W H     -> "ok S": share of the rectangle's pixels that differ
+//   diffbox NAME1 NAME2 X Y W H    -> "ok X Y W H": bounds of the pixels that differ there
 //   locate NAME [SCALE]            -> "ok X Y": the game's window found by its panel's colours
 //                                  (laid out at the scale factor SCALE, 1 by default)
 //   box NAME X Y W H R,G,B         -> "ok X Y W H": bounds of that colour in the rectangle
 //   move X Y                       pointer to screen position X,Y
 //   press left|right|middle        button down; release BUTTON: button up
 //   tap KEY[+KEY...]               presses the keys in order, releases them in reverse
-//                                  (ctrl, shift, escape, return, s, d, q)
+//                                  (ctrl, shift, escape, return, s, d, f, q)
 //
 // Usage: desktop_driver gnome|kwin
 
@@ -60,9 +61,9 @@ constexpr quint32 BtnLeft = 0x110;
 constexpr quint32 BtnRight = 0x111;
 constexpr quint32 BtnMiddle = 0x112;
 const std::map<QString, quint32> KeyCodes{
-    {QStringLiteral("escape"), 1}, {QStringLiteral("q"), 16}, {QStringLiteral("return"), 28},
-    {QStringLiteral("ctrl"), 29},  {QStringLiteral("s"), 31}, {QStringLiteral("d"), 32},
-    {QStringLiteral("shift"), 42}};
+    {QStringLiteral("escape"), 1}, {QStringLiteral("q"), 16},    {QStringLiteral("return"), 28},
+    {QStringLiteral("ctrl"), 29},  {QStringLiteral("s"), 31},    {QStringLiteral("d"), 32},
+    {QStringLiteral("f"), 33},     {QStringLiteral("shift"), 42}};
 
 struct Failure {
     QString why;
@@ -376,6 +377,24 @@ public:
                          [&other](QRgb p, QPoint at) {
                              return !other.rect().contains(at) || !Same(p, other.pixel(at));
                          });
+        }
+        if (verb == QLatin1String("diffbox")) {
+            need(7);
+            const QImage& a = image(w[1]);
+            const QImage& b = image(w[2]);
+            const QRect area = QRect(num(3), num(4), num(5), num(6)) & a.rect() & b.rect();
+            QRect bounds;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (!Same(a.pixel(x, y), b.pixel(x, y)))
+                        bounds |= QRect(x, y, 1, 1);
+            if (bounds.isEmpty())
+                throw Failure{QStringLiteral("no difference there")};
+            return QStringLiteral("%1 %2 %3 %4")
+                .arg(bounds.x())
+                .arg(bounds.y())
+                .arg(bounds.width())
+                .arg(bounds.height());
         }
         if (verb == QLatin1String("locate")) {
             if (w.size() != 2 && w.size() != 3)

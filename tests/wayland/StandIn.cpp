@@ -2,10 +2,11 @@
 // meant to: the same colours at the same places (arena, ball, the panel's squares and score
 // box), the strip between arena and panel, and the panel's area while hidden, left fully
 // transparent in a translucent surface and out of the input region. It takes the game's keys
-// (Ctrl+S starts and pauses, Ctrl+D hides and shows the panel, Ctrl+Q quits), a press on the
-// moving ball scores, a left press moves the window through the compositor, a right or middle
-// press that drags does too and a right click opens a menu. wayland_test.sh runs it in place of the
-// installed game (--stand-in) to show that its checks pass where they should.
+// (Ctrl+S starts and pauses, Ctrl+D hides and shows the panel, Ctrl+F opens a high-score window
+// transient for it, Ctrl+Q quits); a press on the moving ball scores, a left press moves the
+// window through the compositor, a right or middle press that drags does too, and a right click
+// opens a menu. wayland_test.sh runs it in place of the installed game (--stand-in) to show that
+// its checks pass where they should.
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,6 +20,21 @@ namespace {
 
 const QRect Arena(0, 0, 700, 510);
 const QRect Panel(0, 535, 700, 140);
+
+// The high-score window's stand-in: as large, grey, closed by Return or Escape.
+class Dialog : public QWidget {
+public:
+    explicit Dialog(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+        setWindowTitle(QStringLiteral("HighScore"));
+        setFixedSize(409, 500);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Escape)
+            hide();
+    }
+};
 
 class StandIn : public QWidget {
 public:
@@ -69,7 +85,9 @@ protected:
                 repaint();
             updateMask();
             update();
-        } else if (e->key() == Qt::Key_Q)
+        } else if (e->key() == Qt::Key_F)
+            m_dialog.show(); // transient for the main window: the compositor places it over it
+        else if (e->key() == Qt::Key_Q)
             QApplication::quit();
     }
     void mousePressEvent(QMouseEvent* e) override {
@@ -130,6 +148,7 @@ private:
     }
 
     QMenu m_menu;
+    Dialog m_dialog{this};
     QTimer m_timer;
     QRect m_ball{30, 30, 25, 25};
     int m_dx = 5, m_dy = 5, m_score = 0;

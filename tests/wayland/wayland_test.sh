@@ -10,6 +10,8 @@
 #  - a left drag on the panel moves the window, and it stays put after the release; a right
 #    click opens the menu at the pointer (Escape closes it); right and middle drags move the
 #    window, which stays put after the release;
+#  - the high-score window (Ctrl+F) comes up (under KWin centred over the game's window, being
+#    transient for it); Return closes it;
 #  - a press on the moving ball scores;
 #  - a press on the strip reaches the window behind;
 #  - Ctrl+Q ends the game with exit code 0.
@@ -177,6 +179,46 @@ for drag in "right -60 -40" "middle 60 40"; do
     drv locate m && read -r gx gy <<<"$result"
     stays_put "$button"
 done
+
+# --- The high-score window (Ctrl+F) comes up, and Return closes it. KWin places a window that is
+# transient for another centred over that one: there it must come up over the game's window (and
+# not centred on the screen: the drags above moved the game away from the screen's centre),
+# which is seen across the arena, where nothing else changes. GNOME places it by its own rule.
+drv shot plain
+drv tap ctrl+f
+over=1 seen=none
+if [ "$desktop" = kwin ]; then
+    area=("$gx" "$gy" 700 510) what="over the game's window"
+else
+    area=(0 0 "$screen_w" "$screen_h") what="on the screen"
+fi
+deadline 5
+while in_time; do
+    if drv shot dialog && drv -q diffbox plain dialog "${area[@]}"; then
+        read -r dx dy dw dh <<<"$result"
+        seen="$dx,$dy ${dw}x$dh"
+        if [ "$desktop" = kwin ]; then
+            # Its middle in line with the game's, its top above the game's middle.
+            [ "$dw" -ge 100 ] && [ $((dx + dw / 2 - gx - 350)) -ge -25 ] &&
+                [ $((dx + dw / 2 - gx - 350)) -le 25 ] && [ $((dy - gy)) -lt 337 ] &&
+                { over=0; break; }
+        else
+            [ "$dw" -ge 300 ] && [ "$dh" -ge 300 ] && { over=0; break; }
+        fi
+    fi
+    sleep 0.2
+done
+check_shot "Ctrl+F: the high-score window comes up $what (seen at $seen; the game at $gx,$gy)" $over dialog
+drv tap return
+closed=1
+deadline 3
+while in_time; do
+    drv shot after && drv differ plain after "${area[@]}" && [ "$result" = 0.0000 ] &&
+        { closed=0; break; }
+    sleep 0.2
+done
+check_shot "Return closes the high-score window" $closed after
+[ $closed -eq 0 ] || { drv tap escape; sleep 0.3; }
 
 # --- A press on the moving ball scores.
 press_ball
