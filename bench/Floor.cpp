@@ -10,7 +10,7 @@
 //   play [FILE]  wait for the start; when the game ends, write to FILE (if given) the ball and
 //                countdown ticks delivered, the wall time and the CPU time from the start to the
 //                end, and the peak resident memory; then stay open, as the game does.
-// Used by bench/whole_game.sh under Xvfb.
+// Used by bench/whole_game.sh under Xvfb and by bench/wayland_game.sh on Wayland.
 
 #include "GameFigures.h"
 
@@ -63,6 +63,11 @@ public:
         setFixedSize(Width, Height);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMask(QRegion(Arena) + QRegion(Panel));
+        // On Wayland a mask only routes input; what shows through is the surface's own alpha.
+        // So there the window is translucent, and the strip, which it never paints (painting is
+        // clipped to the mask), stays transparent, as the game's does.
+        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+            setAttribute(Qt::WA_TranslucentBackground);
 
         m_start = new QPushButton(QStringLiteral("Pokreni"), this);
         m_start->setGeometry(616, 632, 73, 25);
