@@ -12,6 +12,8 @@ WindowMover::WindowMover(QWidget* window, WindowSystem system)
     : QObject(window), m_window(window), m_system(system) {}
 
 bool WindowMover::start(const QPoint& globalPress, Qt::MouseButton button) {
+    if (m_state == State::Dragged)
+        stop(); // a press that reaches the game comes after the compositor's move
     if (m_state != State::Idle) {
         // Another button going down during a move changes nothing: the move ends with the
         // release of the button that started it.
@@ -91,12 +93,21 @@ bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The compositor's move ends with the release of its button, which it keeps to itself:
+        // a press that reaches the game comes after it.
+        if (m_state == State::Dragged)
+            stop();
+        break;
     case QEvent::MouseButtonRelease: {
         // Only the button that started the move ends it. After a mere click the release goes on
         // to the control (a right release opens the menu there); after a Wayland drag it goes
-        // nowhere.
+        // nowhere. Qt reports the compositor's taking over the pointer as a release of no button.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == m_button || !(mouse->buttons() & m_button)) {
+        const bool ends = mouse->button() == m_button ||
+                          (m_state == State::Dragged && mouse->button() == Qt::NoButton);
+        if (ends) {
             const bool dragged = m_dragged;
             stop();
             if (dragged)
