@@ -3,8 +3,8 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev libsodium-dev
-          libfontconfig-dev fonts-liberation2)
+run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libjpeg62-turbo-dev
+          libsodium-dev libfontconfig-dev fonts-liberation2)
 test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-utils
            imagemagick libjpeg-turbo-progs clang-format python3 desktop-file-utils dpkg-dev lintian
            appstream dbus-daemon dbus-session-bus-common openbox xfwm4 kwin-x11 mutter weston

@@ -8,9 +8,13 @@ namespace zalindo {
 namespace {
 
 void CreateDialogs(GameWindows& windows) {
-    windows.Form2 = std::make_unique<TForm2>(windows.Form1->Tables, *windows.Password);
-    windows.Form3 = std::make_unique<TForm3>();
-    windows.Form1->setDialogs(windows.Form2.get(), windows.Form3.get());
+    // The main window is their parent: they stay windows of their own, but window systems keep
+    // them over it (on Wayland, where a window can't place itself, the compositor puts them
+    // there), and so do their message boxes.
+    TForm1* form1 = windows.Form1.get();
+    windows.Form2 = std::make_unique<TForm2>(form1->Tables, *windows.Password, form1);
+    windows.Form3 = std::make_unique<TForm3>(form1);
+    form1->setDialogs(windows.Form2.get(), windows.Form3.get());
 }
 
 /// Runs the main window's pending creation of the other two windows once its first frame has
@@ -34,9 +38,30 @@ private:
 
 } // namespace
 
+GameWindows& GameWindows::operator=(GameWindows&& other) noexcept {
+    if (this != &other) {
+        close();
+        Password = std::move(other.Password);
+        Form1 = std::move(other.Form1);
+        Form2 = std::move(other.Form2);
+        Form3 = std::move(other.Form3);
+    }
+    return *this;
+}
+
 GameWindows::~GameWindows() {
-    // The main window refers to the other two; it goes first.
+    close();
+}
+
+void GameWindows::close() {
+    // The high-score and about windows are the main window's children, which it would delete
+    // with itself: they go first, once the main window no longer refers to them.
+    if (Form1)
+        Form1->setDialogs(nullptr, nullptr);
+    Form3.reset();
+    Form2.reset();
     Form1.reset();
+    Password.reset();
 }
 
 GameWindows CreateGameWindows(SettingsLocations passwordSettings) {

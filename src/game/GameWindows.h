@@ -10,7 +10,8 @@
 namespace zalindo {
 
 /// The game's three windows, created in order: the main window (whose construction runs the
-/// start-up sequence), then the hidden high-score and about windows. They live for the run.
+/// start-up sequence), then the hidden high-score and about windows, as the main window's
+/// children (its transient windows). They live for the run.
 struct GameWindows {
     std::unique_ptr<DeletePassword> Password;
     std::unique_ptr<TForm1> Form1;
@@ -19,8 +20,13 @@ struct GameWindows {
 
     GameWindows() = default;
     GameWindows(GameWindows&&) = default;
-    GameWindows& operator=(GameWindows&&) = default;
+    /// Closes the windows held so far first.
+    GameWindows& operator=(GameWindows&& other) noexcept;
     ~GameWindows();
+
+private:
+    /// Deletes every window, the main window's children first.
+    void close();
 };
 
 /// All three windows at once, none shown. `passwordSettings` says where the deletion password's

@@ -1,16 +1,108 @@
 #include "platform/ColorKeyMask.h"
 
+#include <QBackingStore>
+#include <QChildEvent>
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 #include <vector>
 
 namespace zalindo {
 
-ColorKeyMask::ColorKeyMask(QWidget* window) : m_window(window) {}
+namespace {
+
+/// Clears the key colour from the window's frames: a child that covers the whole window above
+/// all its other children, so Qt paints it last in every repaint of any part of the window. It
+/// draws nothing and takes no input; its paint event clears the key-coloured pixels of the
+/// repainted area in the frame Qt is painting (the window's backing store), which goes to the
+/// compositor right after.
+class KeyClearer : public QWidget {
+public:
+    explicit KeyClearer(QWidget* window) : QWidget(window) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(window->rect());
+        // Controls made later would lie over it; it goes back on top of each.
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded &&
+            static_cast<QChildEvent*>(event)->child() != this)
+            raise();
+        else if (event->type() == QEvent::Resize)
+            setGeometry(static_cast<QWidget*>(watched)->rect());
+        return QObject::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        // While Qt paints the window, a widget's painter is redirected to the backing store's
+        // image (in device pixels, the scale factor included). The same paint event also comes
+        // when the window is drawn into another image (render() and grab(), the mask's own scan
+        // among them): those keep the key colour.
+        QPaintDevice* target = nullptr;
+        {
+            QPainter painter(this);
+            if (const QPaintEngine* engine = painter.paintEngine())
+                target = engine->paintDevice();
+        }
+        QBackingStore* store = window()->backingStore();
+        if (target == nullptr || store == nullptr || target != store->paintDevice() ||
+            target->devType() != QInternal::Image)
+            return;
+        auto& frame = *static_cast<QImage*>(target);
+        const qreal ratio = frame.devicePixelRatio();
+        const QPoint origin = mapTo(window(), QPoint(0, 0));
+        // Every device pixel the repainted area touches, also one only partly inside it at a
+        // fractional scale: such a pixel was painted in full, so it is checked too.
+        for (const QRect& rect : event->region()) {
+            const QRectF logical(rect.translated(origin));
+            ColorKeyMask::clearKeyPixels(
+                frame, QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect());
+        }
+    }
+};
+
+} // namespace
+
+ColorKeyMask::ColorKeyMask(QWidget* window, WindowSystem system) : m_window(window) {
+    if (system == WindowSystem::Wayland) {
+        // A frame with an alpha channel, cleared to transparent before each repaint; the window
+        // paints its background itself.
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        m_clearer = new KeyClearer(window);
+        // The mask goes to the surface once there is one (see applyMask()).
+        window->installEventFilter(this);
+    }
+}
+
+ColorKeyMask::~ColorKeyMask() = default;
+
+void ColorKeyMask::clearKeyPixels(QImage& image, const QRect& area) {
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        return;
+    }
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (line[x] == KeyColor)
+                line[x] = 0;
+    }
+}
 
 QRegion ColorKeyMask::opaqueRegion(const QImage& image, const QPoint& origin) {
     // Runs of non-key pixels, row by row; identical consecutive rows are merged into one band so
@@ -68,12 +160,19 @@ bool ColorKeyMask::refresh(const QRegion& area) {
         }
         updated += opaqueRegion(m_scratch, rect.topLeft());
     }
-    if (updated == m_region && !m_window->mask().isEmpty())
+    if (updated == m_region && m_applied)
         return false;
+    const QRect changed = (updated ^ m_region).boundingRect();
     m_region = updated;
-    // An empty region would mean "no mask" to Qt, that is a fully drawn window; a window that is
-    // all key colour keeps a single pixel instead.
-    m_window->setMask(m_region.isEmpty() ? QRegion(0, 0, 1, 1) : m_region);
+    applyMask();
+    if (!clearsKeyPixels() && m_window->isVisible()) {
+        // A compositor may go on showing the window as it was under its old shape until the
+        // window paints again: mutter through XWayland keeps a hidden panel on the screen. So
+        // what changed is painted again, or the whole window where the change left nothing to
+        // paint (the panel hidden): any paint inside the shape brings the new shape on screen.
+        // The ball's tick repaints that area anyway.
+        m_window->update(m_region.intersects(changed) ? changed : m_window->rect());
+    }
     return true;
 }
 
@@ -85,7 +184,24 @@ void ColorKeyMask::refreshAllExcept(const QRegion& opaque) {
     m_region = opaque.intersected(m_window->rect());
     const QRegion rest = QRegion(m_window->rect()).subtracted(m_region);
     if (rest.isEmpty() || !refresh(rest))
-        m_window->setMask(m_region.isEmpty() ? QRegion(0, 0, 1, 1) : m_region);
+        applyMask();
+}
+
+void ColorKeyMask::applyMask() {
+    m_applied = true;
+    // An empty region would mean "no mask" to Qt, that is a fully drawn window; a window that is
+    // all key colour keeps a single pixel instead.
+    const QRegion mask = m_region.isEmpty() ? QRegion(0, 0, 1, 1) : m_region;
+    if (!clearsKeyPixels()) {
+        m_window->setMask(mask);
+        return;
+    }
+    // Where the key colour is cleared from the frames, the mask is only the surface's input
+    // region, set on the window's surface. As a widget's mask it would also keep Qt from ever
+    // painting again what it leaves out, which would then keep its old colours (a swatch that
+    // turned fuchsia would stay red, the ball would leave a trail over a fuchsia arena).
+    if (QWindow* handle = m_window->windowHandle())
+        handle->setMask(mask);
 }
 
 void ColorKeyMask::watch(QWidget* widget) {
@@ -93,6 +209,12 @@ void ColorKeyMask::watch(QWidget* widget) {
 }
 
 bool ColorKeyMask::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window) {
+        // The window's surface is made as it is shown, after this event.
+        if (event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, &ColorKeyMask::applyMask, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
     QRegion changed;
     auto* widget = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Paint && !m_rendering)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Colors.h"
+#include "platform/WindowSystem.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,12 +19,23 @@ namespace zalindo {
 /// pixels that are not the key colour. The mask is kept up to date piece by piece: only the
 /// areas that were reported as changed, or that a watched widget painted, are drawn again and
 /// scanned.
+///
+/// On X11 the mask is the window's shape, which cuts the key-coloured parts out for the eye and
+/// for the mouse alike. On Wayland a window's mask only says where it takes input, and what shows
+/// through is what its surface leaves transparent: there the window is made translucent, and the
+/// key-coloured pixels of every repaint are cleared to transparent in the window's next frame
+/// before it goes to the compositor (only the repainted area is looked at, so the ball's tick
+/// stays cheap). The mask is worked out the same way on both; on Wayland it is the input region
+/// of the window's surface (QWindow::mask()), not the widget's mask.
 class ColorKeyMask : public QObject {
     Q_OBJECT
 public:
     static constexpr QRgb KeyColor = colors::Fuchsia;
 
-    explicit ColorKeyMask(QWidget* window);
+    /// Takes `window` as it is before it is first shown. `system` says how the key colour is made
+    /// see-through (see above).
+    explicit ColorKeyMask(QWidget* window, WindowSystem system = CurrentWindowSystem());
+    ~ColorKeyMask() override;
 
     /// Recomputes the mask inside `area` (window coordinates) from what the window draws there
     /// now, and applies it when it changed. Returns whether the mask changed.
@@ -45,17 +57,32 @@ public:
 
     const QRegion& region() const { return m_region; }
 
+    /// Whether the key colour is cleared from the window's frames (Wayland) rather than cut out
+    /// by the mask alone (X11).
+    bool clearsKeyPixels() const { return m_clearer != nullptr; }
+
     /// The region of the pixels of `image` that are not the key colour, offset by `origin`.
     static QRegion opaqueRegion(const QImage& image, const QPoint& origin);
+    /// Sets the pixels of `image` within `area` (the image's own pixels) that are exactly the
+    /// opaque key colour to 0, fully transparent. Only 32-bit RGB images are touched (an image
+    /// without alpha, as the offscreen platform's, then holds 0 there, which the tests look for).
+    static void clearKeyPixels(QImage& image, const QRect& area);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshPending();
+    /// Gives the window the mask `m_region`: its shape on X11, its surface's input region where
+    /// the key colour is cleared.
+    void applyMask();
 
     QWidget* m_window;
+    /// On Wayland, the child that clears the key colour from each repaint; null on X11.
+    QWidget* m_clearer = nullptr;
     QRegion m_region;
+    /// Whether the window has been given a mask yet.
+    bool m_applied = false;
     QImage m_scratch;
     QRegion m_pending;
     bool m_rendering = false;

@@ -25,6 +25,8 @@ void WindowPlacement::beforeSetVisible(QWidget& window, bool visible) {
     if (!visible || m_placed)
         return;
     m_placed = true;
+    if (m_system == WindowSystem::Wayland)
+        return;
     // Setting the geometry also marks the window as placed by us, so Qt does not move it when it
     // is shown, now or later.
     CentreOnScreen(window);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowSystem.h"
+
 class QWidget;
 
 namespace zalindo {
@@ -13,6 +15,9 @@ void CentreOnScreen(QWidget& window);
 /// shown, and afterwards where the player left it. Left alone, Qt would centre a dialog over its
 /// parent instead, and again on every showing until the window has been moved.
 ///
+/// On Wayland no window can place itself: the compositor puts it where it likes (the game's
+/// other windows over the main window, whose transient windows they are), and nothing is tried.
+///
 /// A window holds one and passes it every call of its setVisible(), before showing or hiding:
 /// \code
 ///     void TForm2::setVisible(bool visible) {
@@ -22,9 +27,12 @@ void CentreOnScreen(QWidget& window);
 /// \endcode
 class WindowPlacement {
 public:
+    explicit WindowPlacement(WindowSystem system = CurrentWindowSystem()) : m_system(system) {}
+
     void beforeSetVisible(QWidget& window, bool visible);
 
 private:
+    WindowSystem m_system;
     bool m_placed = false; ///< whether the first showing has placed the window yet
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed launcher, run from an unpacked package with a stand-in for the game that reports
 # where it was started, with which Qt platform and arguments: the data folder (XDG rules), the
-# copy of the cursor, the choice of XWayland, and refusals when no folder can be made.
+# copy of the cursor, the choice of Qt's platform, and refusals when no folder can be made.
 # Usage: launcher_test.sh <folder with the .deb>
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
@@ -62,12 +62,15 @@ run HOME="$home" "$work/bin/zalindo"
 [ "$(got cwd)" = "$home/.local/share/zalindo" ] && [ -f "$home/.local/share/zalindo/Meta.ani" ]
 check "a symlink to the launcher works" $?
 
-# The Qt platform: name, environment, expected QT_QPA_PLATFORM.
+# The Qt platform: name, environment, expected QT_QPA_PLATFORM. On Wayland, Qt's Wayland platform
+# first and X (through XWayland) where it can't start.
 qpa_cases=(
     "X11 session|DISPLAY=:5|<unset>"
-    "Wayland with XWayland|WAYLAND_DISPLAY=wayland-0 DISPLAY=:5|xcb"
-    "Wayland without XWayland|WAYLAND_DISPLAY=wayland-0|<unset>"
-    "the player's choice|WAYLAND_DISPLAY=wayland-0 DISPLAY=:5 QT_QPA_PLATFORM=wayland|wayland"
+    "Wayland with XWayland|WAYLAND_DISPLAY=wayland-0 DISPLAY=:5|wayland;xcb"
+    "Wayland without XWayland|WAYLAND_DISPLAY=wayland-0|wayland;xcb"
+    "an empty choice counts as none|WAYLAND_DISPLAY=wayland-0 DISPLAY=:5 QT_QPA_PLATFORM=|wayland;xcb"
+    "the player's choice of X|WAYLAND_DISPLAY=wayland-0 DISPLAY=:5 QT_QPA_PLATFORM=xcb|xcb"
+    "the player's choice of Wayland|WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=wayland|wayland"
 )
 for c in "${qpa_cases[@]}"; do
     IFS='|' read -r name envs expected <<<"$c"

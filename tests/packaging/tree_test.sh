@@ -70,8 +70,8 @@ for exe in usr/libexec/zalindo/zalindo usr/bin/zalindo-passwd; do
     check "$exe looks for /usr/share/zalindo/zalindo.conf" $?
 done
 
-# Every library the programs link, the X platform plugin Qt loads and the fonts the windows ask
-# for come from a package named in Depends.
+# Every library the programs link, the X and Wayland platform plugins Qt loads and the fonts the
+# windows ask for come from a package named in Depends.
 owner() { dpkg -S "$1" 2>/dev/null | head -n1 | cut -d: -f1; }
 needs_package() { # what, file
     local pkg
@@ -90,6 +90,7 @@ done
 qtplugins=$(dirname "$(realpath "$(ldd "$root/usr/libexec/zalindo/zalindo" |
                                    awk '$1 ~ /^libQt6Gui/ {print $3}')")")/qt6/plugins
 needs_package "the X platform plugin" "$qtplugins/platforms/libqxcb.so"
+needs_package "the Wayland platform plugin" "$qtplugins/platforms/libqwayland-generic.so"
 needs_package "the font Liberation Sans" "$(fc-match -f '%{file}' 'Liberation Sans:bold')"
 
 # The desktop entry.

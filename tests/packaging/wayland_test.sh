@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The installed game on a Wayland desktop: a Weston compositor with XWayland, started by the test
-# with a runtime folder of its own, and the game started through the installed launcher with
-# WAYLAND_DISPLAY set, as a desktop's menu would start it. The game comes up through XWayland,
-# takes keys (Ctrl+S starts a game) and ends with exit code 0 on Ctrl+Q.
+# The installed game where Qt's Wayland platform can't start on a Wayland desktop: the launcher
+# asks for Wayland first and X second, and the game falls back to X through XWayland. A Weston
+# compositor with XWayland, started by the test with a runtime folder of its own, serves the X
+# display; the game is started through the installed launcher as a desktop's menu would start
+# it, but with a WAYLAND_DISPLAY whose socket doesn't exist (a compositor gone, say). The game
+# comes up through XWayland, takes keys (Ctrl+S starts a game) and ends with exit code 0 on
+# Ctrl+Q. (Natively on Wayland the game is tested under GNOME Shell and KWin, tests/wayland.)
 #
 # Weston runs with its X11 back end in a window on the test's own Xvfb: its headless back end has
 # no seat, so nothing could type into the game. xdotool types on the Xvfb display into Weston's
@@ -55,7 +58,8 @@ done
 
 home=$work/home
 mkdir -p "$home"
-env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
+[ ! -e "$runtime/$socket-gone" ] || { echo "FAIL: $runtime/$socket-gone exists"; exit 1; }
+env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket-gone" \
     DISPLAY="$xwayland" LANG=C.UTF-8 "$root/usr/games/zalindo" >"$work/game.log" 2>&1 &
 game_pid=$!
 
@@ -69,8 +73,8 @@ done
 [ -n "$wid" ]
 check "the game's window comes up through XWayland" $?
 [ -n "$wid" ] || { cat "$work/game.log"; exit 1; }
-tr '\0' '\n' <"/proc/$game_pid/environ" | grep -qx QT_QPA_PLATFORM=xcb
-check "the launcher chose X for the game" $?
+tr '\0' '\n' <"/proc/$game_pid/environ" | grep -qx 'QT_QPA_PLATFORM=wayland;xcb'
+check "the launcher asked for Wayland first and X second" $?
 
 # A click on the game's arena gives it Weston's keyboard focus, then keys go to it. Weston's
 # output on the outer display shows what a player sees: once a game runs, the ball crosses the

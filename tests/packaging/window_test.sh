@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game from the unpacked package, started the way the menu starts it (through the launcher,
-# as a Wayland session with XWayland would), on Xvfb in a fresh home: its window appears and is
-# drawn, it runs in the new data folder with the cursor copied there, and on X; a screenshot is
+# with a WAYLAND_DISPLAY that names no compositor, so the launcher's first choice, Qt's Wayland
+# platform, can't start), on Xvfb in a fresh home: its window appears and is drawn, it runs in
+# the new data folder with the cursor copied there, and on X; a screenshot is
 # kept for a look. With a window manager named (see start_wm in scripts/xvfb.sh), under that
 # manager; a desktop of known colour lies behind the game either way.
 # Usage: window_test.sh <folder with the .deb> <source folder> <screenshot.png> <click_target>
@@ -65,8 +66,8 @@ check "the game runs from usr/libexec/zalindo" $?
 check "the game runs in ~/.local/share/zalindo" $?
 cmp -s "$data/Meta.ani" "$src/assets/Meta.ani"
 check "the data folder holds the shipped cursor" $?
-tr '\0' '\n' <"/proc/$game_pid/environ" | grep -qx QT_QPA_PLATFORM=xcb
-check "on a Wayland desktop the game is shown through X" $?
+tr '\0' '\n' <"/proc/$game_pid/environ" | grep -qx 'QT_QPA_PLATFORM=wayland;xcb'
+check "with no compositor at WAYLAND_DISPLAY the game falls back to X" $?
 
 # What the screen shows at fixed points of the window: the three difficulty squares and the blue
 # score box (the panel is drawn), and the see-through strip above the panel (the colour key).

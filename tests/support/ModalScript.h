@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -25,6 +26,8 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        /// The window the box belongs to, which the desktop keeps it over.
+        const QWindow* transientParent = nullptr;
     };
 
     ModalScript() { qApp->installEventFilter(this); }
@@ -43,7 +46,8 @@ protected:
         if (event->type() != QEvent::Show)
             return false;
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-            boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+            boxes.push_back({box->windowTitle(), box->text(), box->icon(),
+                             box->windowHandle()->transientParent()});
             QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
         } else if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && nextDialog_) {
             QTimer::singleShot(

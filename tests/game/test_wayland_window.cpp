@@ -1,0 +1,337 @@
+// The main window as it behaves on Wayland, driven through real Qt events on the offscreen
+// platform with the window system set to Wayland: the colour key cleared from the window's frames
+// (what the compositor gets) rather than cut out by a shape, with the same input mask as on X11;
+// right and middle drags that become the desktop's move while a right click still opens the
+// menu; and placement left to the desktop, the other windows and the messages being transient
+// for the main window.
+//
+// The offscreen platform's frames have no alpha channel: a cleared pixel there holds 0, where
+// every drawn pixel holds an opaque colour (0xff in its top byte).
+
+#include "game/GameWindows.h"
+#include "platform/ColorBox.h"
+#include "platform/ColorKeyMask.h"
+#include "platform/Shape.h"
+#include "platform/WindowSystem.h"
+#include "support/GameFixture.h"
+#include "support/ModalScript.h"
+
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleHints>
+#include <QTest>
+#include <QWindow>
+
+#include <optional>
+
+using zalindo::WindowSystem;
+
+namespace {
+
+const QRgb Fuchsia = zalindo::ColorKeyMask::KeyColor;
+
+// What the window draws over `area`, the key colour included (as the colour key sees it).
+QImage Drawing(QWidget* window, const QRect& area) {
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::green);
+    window->render(&image, QPoint(), QRegion(area),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+    return image;
+}
+
+// The window's frame as the compositor would get it: its backing store, in device pixels.
+const QImage& Frame(QWidget* window) {
+    return *static_cast<const QImage*>(window->backingStore()->paintDevice());
+}
+
+QRgb FramePixel(QWidget* window, int x, int y) {
+    return reinterpret_cast<const QRgb*>(Frame(window).constScanLine(y))[x];
+}
+
+// Picks a colour by typing its name into a colour box, as a player with the keyboard does.
+void Pick(zalindo::ColorBox* box, const QString& name) {
+    box->setFocus();
+    QTest::keyClicks(box, name);
+}
+
+} // namespace
+
+class WaylandWindowTest : public QObject {
+    Q_OBJECT
+
+    testsupport::GameFixture m_game;
+    testsupport::ModalScript m_script;
+    TForm1* form = nullptr;
+
+    void create(WindowSystem system) {
+        m_game.destroy();
+        zalindo::SetWindowSystem(system);
+        QVERIFY(m_game.create());
+        form = m_game.form();
+        zalindo::ShowMainWindow(*form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+
+    // Where the frame over `area` (window coordinates, scale 1) is not what the window draws with
+    // the key colour cleared: 0 exactly where the drawing is fuchsia, the drawn colour elsewhere.
+    // Empty when it is.
+    QString frameDiffers(const QRect& area) const {
+        const QImage drawn = Drawing(form, area);
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                const QRgb d = drawn.pixel(x, y);
+                const QRgb expected = d == Fuchsia ? 0 : d;
+                const QRgb got = FramePixel(form, area.x() + x, area.y() + y);
+                if (got != expected)
+                    return QStringLiteral("at %1,%2 the frame holds %3, not %4")
+                        .arg(area.x() + x)
+                        .arg(area.y() + y)
+                        .arg(got, 8, 16, QLatin1Char('0'))
+                        .arg(expected, 8, 16, QLatin1Char('0'));
+            }
+        return {};
+    }
+
+    // The input region of the window's surface.
+    QRegion inputMask() const { return form->windowHandle()->mask(); }
+
+    // Whether the input region over `area` is exactly what the window draws in other colours
+    // than the key, as the shape is on X11.
+    bool maskHolds(const QRect& area) const {
+        const QRegion drawn =
+            zalindo::ColorKeyMask::opaqueRegion(Drawing(form, area), area.topLeft());
+        return (drawn ^ inputMask().intersected(area)).isEmpty();
+    }
+
+    int fuchsiaPixels(const QRect& area) const {
+        const QImage drawn = Drawing(form, area);
+        int count = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                count += drawn.pixel(x, y) == Fuchsia ? 1 : 0;
+        return count;
+    }
+
+    // Puts the ball inside the arena during a game, paused (so that no tick overtakes the
+    // checks), one tick on.
+    void ballIntoTheArena() {
+        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(form->Game.GameActive && form->Game.Stopped);
+        form->shLoptica->move(300, 200);
+        form->Timer1Timer();
+    }
+
+private Q_SLOTS:
+    void init() { create(WindowSystem::Wayland); }
+
+    void cleanup() {
+        if (form && form->PopupMenu->isVisible())
+            form->PopupMenu->close();
+        m_game.destroy();
+        form = nullptr;
+        zalindo::SetWindowSystem(std::nullopt);
+    }
+
+    // Every fuchsia pixel of the window's frame is cleared to transparent as it is drawn, and
+    // only those: the strip, the panel's place while it is hidden, an arena or ball coloured
+    // fuchsia and a colour box's "Fuchsia" swatch. The input mask is what it is on X11.
+    void theKeyColourIsClearedFromTheFrame_data() {
+        QTest::addColumn<QString>("what");
+        for (const char* what : {"the strip", "the panel hidden and shown", "a fuchsia arena",
+                                 "a fuchsia ball", "a fuchsia swatch"})
+            QTest::newRow(what) << what;
+    }
+
+    void theKeyColourIsClearedFromTheFrame() {
+        QFETCH(QString, what);
+        QTRY_COMPARE(inputMask(), QRegion(0, 0, 700, 510) + QRegion(0, 535, 700, 140));
+        QTRY_COMPARE(frameDiffers(form->rect()), QString());
+        QCOMPARE(FramePixel(form, 350, 520), QRgb{0});
+        if (what == "the panel hidden and shown") {
+            QTest::keyClick(form, Qt::Key_D, Qt::ControlModifier);
+            QVERIFY(!form->BitBtn1->isVisible());
+            QTRY_COMPARE(frameDiffers(form->rect()), QString());
+            QCOMPARE(FramePixel(form, 200, 600), QRgb{0});
+            QCOMPARE(inputMask(), QRegion(0, 0, 700, 510));
+            QTest::keyClick(form, Qt::Key_D, Qt::ControlModifier);
+            QVERIFY(form->BitBtn1->isVisible());
+            QTRY_COMPARE(frameDiffers(form->rect()), QString());
+            QVERIFY(FramePixel(form, 200, 600) != 0);
+        } else if (what == "a fuchsia arena") {
+            Pick(form->cbPoz, "Fuchsia");
+            QCOMPARE(form->shArena->brushColor().rgb(), Fuchsia);
+            ballIntoTheArena();
+            QTRY_COMPARE(frameDiffers(form->rect()), QString());
+            QCOMPARE(FramePixel(form, 100, 100), QRgb{0});
+            QVERIFY(FramePixel(form, 1, 100) != 0); // the outline stays
+        } else if (what == "a fuchsia ball") {
+            Pick(form->cbUnutra, "Fuchsia");
+            QCOMPARE(form->shLoptica->brushColor().rgb(), Fuchsia);
+            ballIntoTheArena();
+            const QPoint centre = form->shLoptica->geometry().center();
+            QTRY_COMPARE(frameDiffers(form->rect()), QString());
+            QCOMPARE(FramePixel(form, centre.x(), centre.y()), QRgb{0});
+        } else if (what == "a fuchsia swatch") {
+            const QRect box = form->cbOkvirLoptice->geometry();
+            const int before = fuchsiaPixels(box);
+            Pick(form->cbOkvirLoptice, "Fuchsia");
+            QCOMPARE(form->cbOkvirLoptice->currentText(), QStringLiteral("Fuchsia"));
+            QTRY_VERIFY(fuchsiaPixels(box) >= before + 8 * 8);
+            QTRY_COMPARE(frameDiffers(form->rect()), QString());
+        }
+        QTRY_VERIFY(maskHolds(form->rect()));
+    }
+
+    // The ball's tick clears only in what it repainted: a fuchsia pixel put into the frame
+    // elsewhere stays, while the ball's new place is cleared where it is fuchsia.
+    void aTickClearsOnlyWhatItRepainted() {
+        Pick(form->cbUnutra, "Fuchsia");
+        ballIntoTheArena();
+        QTRY_COMPARE(frameDiffers(form->rect()), QString());
+        auto& frame = *static_cast<QImage*>(form->backingStore()->paintDevice());
+        const QPoint marker(600, 50); // in the arena, far from the ball
+        QVERIFY(!form->shLoptica->geometry().adjusted(-10, -10, 10, 10).contains(marker));
+        frame.setPixel(marker, Fuchsia);
+        const QRect before = form->shLoptica->geometry();
+        form->Timer1Timer();
+        const QRect swept = before.united(form->shLoptica->geometry());
+        QVERIFY(!swept.contains(marker));
+        QTRY_COMPARE(frameDiffers(swept), QString());
+        QCOMPARE(FramePixel(form, marker.x(), marker.y()), Fuchsia);
+    }
+
+    // On X11 the shape does it all: the frame keeps the key colour.
+    void onX11TheFrameKeepsTheKeyColour() {
+        create(WindowSystem::X11);
+        QTRY_VERIFY(FramePixel(form, 350, 300) != 0);
+        QCOMPARE(FramePixel(form, 350, 520), Fuchsia);
+        QCOMPARE(form->mask(), QRegion(0, 0, 700, 510) + QRegion(0, 535, 700, 140));
+    }
+
+    // At any scale (the ctest runs at QT_SCALE_FACTOR 2 and 1.5 too), no pixel of the frame is
+    // left fuchsia, the strip is cleared in every device pixel it covers and the arena and the
+    // panel are drawn: no seam of the key colour at their edges. A press on the ball scores.
+    void theFrameHasNoSeamAtAnyScale() {
+        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+        form->shLoptica->move(300, 200);
+        form->Timer1Timer();
+        const QImage* frame = &Frame(form);
+        const qreal ratio = frame->devicePixelRatio();
+        QTRY_VERIFY(FramePixel(form, int(350 * ratio), int(300 * ratio)) != 0);
+        QCOMPARE(frame->size(), (QSizeF(form->size()) * ratio).toSize());
+        for (int y = 0; y < frame->height(); ++y) {
+            // The logical rows the device row spans: wholly in the strip, wholly in the arena or
+            // the panel, or (at a fractional scale) across an edge, which may go either way.
+            const double top = y / ratio, bottom = (y + 1) / ratio;
+            const bool inStrip = top >= 510 && bottom <= 535;
+            const bool drawn = bottom <= 510 || top >= 535;
+            for (int x = 0; x < frame->width(); ++x) {
+                const QRgb pixel = FramePixel(form, x, y);
+                const char* fault = pixel == Fuchsia        ? "fuchsia"
+                                    : inStrip && pixel != 0 ? "drawn in the strip"
+                                    : drawn && pixel == 0   ? "cleared"
+                                                            : nullptr;
+                if (fault)
+                    QFAIL(qPrintable(
+                        QStringLiteral("%1 at %2,%3 (x%4)").arg(fault).arg(x).arg(y).arg(ratio)));
+            }
+        }
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                          form->shLoptica->geometry().center());
+        QCOMPARE(form->Game.Score, 1);
+    }
+
+    // The right and middle buttons: a press that moves beyond the drag distance is a drag (the
+    // desktop's move; the offscreen platform refuses it, and the window follows the pointer), and
+    // its release opens no menu; a press that doesn't is a click, and a right click opens the menu
+    // at its release.
+    void rightAndMiddleButtonsDragOrClick_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("moved"); // how far the pointer goes, in drag distances
+        QTest::addColumn<bool>("drags");
+        QTest::addColumn<bool>("menu");
+        const QPoint panel(200, 541), arena(350, 300);
+        QTest::newRow("right click, panel") << Qt::RightButton << panel << 0 << false << true;
+        QTest::newRow("right, a little, arena") << Qt::RightButton << arena << -1 << false << true;
+        QTest::newRow("right drag, panel") << Qt::RightButton << panel << 2 << true << false;
+        QTest::newRow("right drag, idle arena") << Qt::RightButton << arena << 2 << true << false;
+        QTest::newRow("middle click, panel") << Qt::MiddleButton << panel << 0 << false << false;
+        QTest::newRow("middle drag, arena") << Qt::MiddleButton << arena << 2 << true << false;
+    }
+
+    void rightAndMiddleButtonsDragOrClick() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QPoint, at);
+        QFETCH(int, moved);
+        QFETCH(bool, drags);
+        QFETCH(bool, menu);
+        const int distance = QGuiApplication::styleHints()->startDragDistance();
+        // Nowhere, just short of the drag distance, or `moved` times it; first short of it.
+        const QPoint shortOf(distance - 2, 0);
+        const QPoint offset = moved < 0 ? shortOf : QPoint(distance, 0) * moved;
+        const QPoint before = form->pos();
+        QTest::mousePress(form->windowHandle(), button, {}, at);
+        if (moved != 0) {
+            QTest::mouseMove(form->windowHandle(), at + shortOf);
+            QCOMPARE(form->pos(), before); // no drag yet
+        }
+        QTest::mouseMove(form->windowHandle(), at + offset);
+        QCOMPARE(form->pos(), drags ? before + offset : before);
+        QTest::mouseRelease(form->windowHandle(), button, {}, at + offset - (form->pos() - before));
+        QTRY_COMPARE(form->PopupMenu->isVisible(), menu);
+        if (menu)
+            form->PopupMenu->close();
+        // Afterwards the window stays put.
+        QTest::mouseMove(form->windowHandle(), at + QPoint(100, 50));
+        QCOMPARE(form->pos(), drags ? before + offset : before);
+    }
+
+    // A right click on the arena during a game is no drag: it opens the menu.
+    void aRightDragOnTheArenaDuringAGameMovesNothing() {
+        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+        form->shLoptica->move(600, 400);
+        const QPoint before = form->pos();
+        QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, QPoint(100, 100));
+        QTest::mouseMove(form->windowHandle(), QPoint(160, 130));
+        QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, QPoint(160, 130));
+        QCOMPARE(form->pos(), before);
+        QTRY_VERIFY(form->PopupMenu->isVisible());
+    }
+
+    // The desktop places the windows: the game centres none of them. The high-score and about
+    // windows and the messages are transient for the main window (or for the high-score window,
+    // itself transient for it), so the desktop puts them over it.
+    void placementIsTheDesktopsAndTheOtherWindowsAreTransient() {
+        QVERIFY(form->geometry().center() != form->screen()->geometry().center());
+        for (QDialog* dialog : {static_cast<QDialog*>(m_game.windows.Form2.get()),
+                                static_cast<QDialog*>(m_game.windows.Form3.get())}) {
+            QWindow* transientParent = nullptr;
+            m_script.onNextDialog([&](QDialog* shown) {
+                transientParent = shown->windowHandle()->transientParent();
+                shown->close();
+            });
+            QTest::keyClick(form, dialog == m_game.windows.Form2.get() ? Qt::Key_F : Qt::Key_A,
+                            Qt::ControlModifier);
+            QCOMPARE(transientParent, form->windowHandle());
+        }
+        // A game's result entering a list: the congratulation, then the high-score window.
+        m_script.onNextDialog([](QDialog* shown) { shown->close(); });
+        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+        form->shLoptica->move(200, 200);
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                          form->shLoptica->geometry().center());
+        while (form->Game.TicksElapsed < zalindo::GameLengthTicks)
+            form->Timer2Timer();
+        QCOMPARE(m_script.boxes.size(), std::size_t{1});
+        QCOMPARE(m_script.boxes[0].transientParent, form->windowHandle());
+    }
+};
+
+QTEST_MAIN(WaylandWindowTest)
+#include "test_wayland_window.moc"
