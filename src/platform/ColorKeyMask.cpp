@@ -166,11 +166,12 @@ bool ColorKeyMask::refresh(const QRegion& area) {
     m_region = updated;
     applyMask();
     if (!clearsKeyPixels() && m_window->isVisible()) {
-        // A compositor may go on showing the window as it was under its old shape until the
-        // window paints again: mutter through XWayland keeps a hidden panel on the screen. So
-        // what changed is painted again, or the whole window where the change left nothing to
-        // paint (the panel hidden): any paint inside the shape brings the new shape on screen.
-        // The ball's tick repaints that area anyway.
+        // A compositor may go on showing the window as it was under its old shape until it
+        // gets new damage from it. So what changed is painted again, or the whole window where
+        // the change left nothing of it to paint (the panel hidden). The ball's tick repaints
+        // that area anyway. (Not enough for mutter through XWayland, seen keeping a hidden
+        // panel on the screen after any number of repaints until the window moved or the ball
+        // had run for a moment; the game runs natively on Wayland desktops.)
         m_window->update(m_region.intersects(changed) ? changed : m_window->rect());
     }
     return true;
