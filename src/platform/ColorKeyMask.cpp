@@ -169,10 +169,17 @@ bool ColorKeyMask::refresh(const QRegion& area) {
         // A compositor may go on showing the window as it was under its old shape until it
         // gets new damage from it. So what changed is painted again, or the whole window where
         // the change left nothing of it to paint (the panel hidden). The ball's tick repaints
-        // that area anyway. (Not enough for mutter through XWayland, seen keeping a hidden
-        // panel on the screen after any number of repaints until the window moved or the ball
-        // had run for a moment; the game runs natively on Wayland desktops.)
-        m_window->update(m_region.intersects(changed) ? changed : m_window->rect());
+        // that area anyway.
+        const bool nothingLeft = !m_region.intersects(changed);
+        m_window->update(nothingLeft ? m_window->rect() : changed);
+        // mutter through XWayland keeps showing what the shape left out (a hidden panel) after
+        // any number of repaints, until the window moves: there it moves by a pixel and back.
+        if (nothingLeft && OnXWayland())
+            if (QWindow* handle = m_window->windowHandle()) {
+                const QPoint at = handle->position();
+                handle->setPosition(at + QPoint(1, 0));
+                handle->setPosition(at);
+            }
     }
     return true;
 }
