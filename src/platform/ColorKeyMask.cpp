@@ -166,12 +166,20 @@ bool ColorKeyMask::refresh(const QRegion& area) {
     m_region = updated;
     applyMask();
     if (!clearsKeyPixels() && m_window->isVisible()) {
-        // A compositor may go on showing the window as it was under its old shape until the
-        // window paints again: mutter through XWayland keeps a hidden panel on the screen. So
-        // what changed is painted again, or the whole window where the change left nothing to
-        // paint (the panel hidden): any paint inside the shape brings the new shape on screen.
-        // The ball's tick repaints that area anyway.
-        m_window->update(m_region.intersects(changed) ? changed : m_window->rect());
+        // A compositor may go on showing the window as it was under its old shape until it
+        // gets new damage from it. So what changed is painted again, or the whole window where
+        // the change left nothing of it to paint (the panel hidden). The ball's tick repaints
+        // that area anyway.
+        const bool nothingLeft = !m_region.intersects(changed);
+        m_window->update(nothingLeft ? m_window->rect() : changed);
+        // mutter through XWayland keeps showing what the shape left out (a hidden panel) after
+        // any number of repaints, until the window moves: there it moves by a pixel and back.
+        if (nothingLeft && OnXWayland())
+            if (QWindow* handle = m_window->windowHandle()) {
+                const QPoint at = handle->position();
+                handle->setPosition(at + QPoint(1, 0));
+                handle->setPosition(at);
+            }
     }
     return true;
 }

@@ -17,6 +17,11 @@ WindowSystem CurrentWindowSystem() {
                : WindowSystem::X11;
 }
 
+bool OnXWayland() {
+    return CurrentWindowSystem() == WindowSystem::X11 &&
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 void SetWindowSystem(std::optional<WindowSystem> system) {
     chosen = system;
 }

@@ -17,6 +17,9 @@ enum class WindowSystem { X11, Wayland };
 /// Windows read it when they are made.
 WindowSystem CurrentWindowSystem();
 
+/// Whether X is XWayland, a Wayland desktop's X server: X11 with WAYLAND_DISPLAY set.
+bool OnXWayland();
+
 /// Makes windows made from now on assume `system` whatever the platform; std::nullopt goes back
 /// to the platform's. For tests, which run on the offscreen platform.
 void SetWindowSystem(std::optional<WindowSystem> system);
