@@ -145,9 +145,11 @@ drv locate m && read -r gx gy <<<"$result"
 stays_put left
 
 # --- A right click on the panel opens the menu at the pointer; Escape closes it.
-drv shot before
-px=$((gx + 200)) py=$((gy + 560))
-drv move "$px" "$py" && drv press right && drv release right
+# Over a label, which no style draws otherwise when hovered (a colour box is), so that the
+# screen is the same before the menu and after it.
+px=$((gx + 40)) py=$((gy + 560))
+drv move "$px" "$py" && sleep 0.3 && drv shot before
+drv press right && drv release right
 menu=1
 deadline 3
 while in_time; do
@@ -157,6 +159,9 @@ while in_time; do
     sleep 0.1
 done
 check_shot "a right click on the panel opens the menu at the pointer" $menu menu
+# The compositors' test input loses the first key after the keyboard's focus moves (to the menu
+# and back), as a real keyboard's does not: a lone Shift goes first each time.
+drv tap shift
 drv tap escape
 closed=1
 deadline 3
@@ -166,6 +171,7 @@ while in_time; do
     sleep 0.1
 done
 check_shot "Escape closes the menu" $closed after
+drv tap shift
 # A menu left open would take the next press: a click on the easy square closes it.
 [ $closed -eq 0 ] || { focus_game; sleep 0.3; }
 
@@ -177,6 +183,13 @@ for drag in "right -60 -40" "middle 60 40"; do
     moved_by "$gx" "$gy" "$dx" "$dy"
     check_shot "a $button drag on the panel moves the window by the drag" $? m
     drv locate m && read -r gx gy <<<"$result"
+    if [ "$desktop" = gnome ] && [ "$button" = right ]; then
+        # mutter ends its move on a left or middle release only: after a right drag the window
+        # goes on following the pointer until the next click puts it down (as the README says).
+        drv press left && drv release left
+        sleep 0.3
+        drv shot m && drv locate m && read -r gx gy <<<"$result"
+    fi
     stays_put "$button"
 done
 
