@@ -8,7 +8,7 @@ run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-wayland libgl-dev li
 test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-utils
            imagemagick libjpeg-turbo-progs clang-format python3 desktop-file-utils dpkg-dev lintian
            appstream dbus-daemon dbus-session-bus-common openbox xfwm4 kwin-x11 mutter weston
-           xwayland gnome-shell kwin-wayland qt6-wayland plasma-wayland-protocols libwayland-dev
+           xwayland gnome-shell kwin-wayland plasma-wayland-protocols libwayland-dev
            libwayland-bin libglib2.0-bin dconf-gsettings-backend locales)
 
 pkgs=("${run_pkgs[@]}")
