@@ -11,10 +11,8 @@
 #   TOOLS_DIR: where desktop_driver and backdrop are (build/test/tests/wayland)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-if [ "${ZALINDO_WAYLAND_NS:-}" != 1 ]; then
-    [ "$(id -u)" -eq 0 ] || { echo "needs root for a mount namespace" >&2; exit 1; }
-    exec env ZALINDO_WAYLAND_NS=1 unshare -m --propagation private "$0" "$@"
-fi
+source "$here/../tests/wayland/namespace.sh"
+own_mount_namespace 1 "$0" "$@"
 build=$(cd "$1" && pwd)
 games=${2:-5}
 desktop=${3:-kwin}

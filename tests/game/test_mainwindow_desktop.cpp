@@ -9,6 +9,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Shape.h"
 #include "support/GameFixture.h"
+#include "support/KeyColorDrawing.h"
 #include "support/ModalScript.h"
 
 #include <QAbstractItemView>
@@ -27,17 +28,9 @@ using zalindo::GamePhase;
 
 namespace {
 
-constexpr int FuchsiaRow = 14;
-const QColor Fuchsia(255, 0, 255);
+using zalindo::test::Drawing;
 
-// What the window draws over `area`, the see-through colour included (as the colour key sees it).
-QImage Drawing(QWidget* window, const QRect& area) {
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::green);
-    window->render(&image, QPoint(), QRegion(area),
-                   QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
-    return image;
-}
+constexpr int FuchsiaRow = 14;
 
 } // namespace
 
@@ -68,12 +61,7 @@ class MainWindowDesktopTest : public QObject {
     }
 
     int fuchsiaPixels(const QRect& area) const {
-        const QImage drawn = Drawing(form, area);
-        int count = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                count += drawn.pixelColor(x, y) == Fuchsia ? 1 : 0;
-        return count;
+        return zalindo::test::KeyColoredPixels(form, area);
     }
 
     void endGame() {

@@ -14,6 +14,7 @@
 #include "platform/Shape.h"
 #include "platform/WindowSystem.h"
 #include "support/GameFixture.h"
+#include "support/KeyColorDrawing.h"
 #include "support/ModalScript.h"
 
 #include <QBackingStore>
@@ -32,16 +33,9 @@ using zalindo::WindowSystem;
 
 namespace {
 
-const QRgb Fuchsia = zalindo::ColorKeyMask::KeyColor;
+using zalindo::test::Drawing;
 
-// What the window draws over `area`, the key colour included (as the colour key sees it).
-QImage Drawing(QWidget* window, const QRect& area) {
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::green);
-    window->render(&image, QPoint(), QRegion(area),
-                   QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
-    return image;
-}
+const QRgb Fuchsia = zalindo::ColorKeyMask::KeyColor;
 
 // The window's frame as the compositor would get it: its backing store, in device pixels.
 const QImage& Frame(QWidget* window) {
@@ -108,12 +102,7 @@ class WaylandWindowTest : public QObject {
     }
 
     int fuchsiaPixels(const QRect& area) const {
-        const QImage drawn = Drawing(form, area);
-        int count = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                count += drawn.pixel(x, y) == Fuchsia ? 1 : 0;
-        return count;
+        return zalindo::test::KeyColoredPixels(form, area);
     }
 
     // Puts the ball inside the arena during a game, paused (so that no tick overtakes the

@@ -13,11 +13,8 @@
 #        [--stand-in PROGRAM]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-if [ "${ZALINDO_WAYLAND_NS:-}" != 1 ]; then
-    [ "$(id -u)" -eq 0 ] && unshare -m --propagation private true 2>/dev/null ||
-        { echo "SKIP: needs root and a mount namespace of its own"; exit 77; }
-    exec env ZALINDO_WAYLAND_NS=1 unshare -m --propagation private "$0" "$@"
-fi
+source "$here/namespace.sh"
+own_mount_namespace 77 "$0" "$@"
 source "$here/lib.sh"
 screen_w=1600 screen_h=1440 # room for the window at scale 2
 wayland_start "$@"

@@ -25,11 +25,8 @@
 # The game gets no QT_QPA_PLATFORM: the launcher chooses the platform, as on a player's desktop.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-if [ "${ZALINDO_WAYLAND_NS:-}" != 1 ]; then
-    [ "$(id -u)" -eq 0 ] && unshare -m --propagation private true 2>/dev/null ||
-        { echo "SKIP: needs root and a mount namespace of its own"; exit 77; }
-    exec env ZALINDO_WAYLAND_NS=1 unshare -m --propagation private "$0" "$@"
-fi
+source "$here/namespace.sh"
+own_mount_namespace 77 "$0" "$@"
 source "$here/lib.sh"
 wayland_start "$@"
 # (The launcher execs the game; should it run it as a child, that counts as well.)
