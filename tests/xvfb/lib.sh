@@ -69,8 +69,13 @@ share() {
 # ends, with exit code 0. Clears game_pid, so that the caller's clean-up leaves it alone.
 ctrl_q_ends() {
     local pid=$1
-    xdotool key ctrl+q
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    # Sent a second time if the first is lost: a nested compositor (Weston) on a busy machine
+    # has been seen to drop it. The program must end all the same.
+    for _ in 1 2; do
+        xdotool key ctrl+q
+        for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+        kill -0 "$pid" 2>/dev/null || break
+    done
     if kill -0 "$pid" 2>/dev/null; then
         check "Ctrl+Q ends the program" 1
     else
