@@ -9,7 +9,7 @@ namespace {
 
 // The state table, in the order of GamePhase.
 constexpr std::array<PhaseRow, 4> PhaseRows{{
-    // GameActive, Stopped, caption, timers
+    // game active, stopped, caption, timers
     {false, true, "Pokreni", false},   // Ready
     {true, false, "Zaustavi", true},   // Running
     {true, true, "Nastavi", false},    // Paused
@@ -24,14 +24,6 @@ const PhaseRow& RowOf(GamePhase phase) {
 
 const char* StartCaption(GamePhase phase) {
     return RowOf(phase).caption;
-}
-
-GamePhase PhaseOf(const GameState& game, bool captionSaysOver) {
-    if (captionSaysOver)
-        return GamePhase::Over;
-    if (!game.Stopped)
-        return GamePhase::Running;
-    return game.GameActive ? GamePhase::Paused : GamePhase::Ready;
 }
 
 Transition NextTransition(GamePhase from, GameEvent event, std::int32_t ticksElapsed) {
@@ -60,20 +52,18 @@ Transition NextTransition(GamePhase from, GameEvent event, std::int32_t ticksEla
     return {GameStep::CountDown, from, OptionsChange::Keep};
 }
 
-Transition CountdownTick(GamePhase from, GameState& game) {
-    ++game.TicksElapsed;
-    return NextTransition(from, GameEvent::CountdownTick, game.TicksElapsed);
+Transition CountdownTick(GameState& game) {
+    ++game.ticksElapsed;
+    return NextTransition(game.phase, GameEvent::CountdownTick, game.ticksElapsed);
 }
 
 void Enter(const Transition& transition, GameState& game) {
     if (!transition.switchesPhase())
         return;
-    const PhaseRow& row = RowOf(transition.to);
-    game.GameActive = row.gameActive;
-    game.Stopped = row.stopped;
+    game.phase = transition.to;
     if (transition.step == GameStep::Restart) {
-        game.TicksElapsed = 0;
-        game.Score = 0;
+        game.ticksElapsed = 0;
+        game.score = 0;
     }
 }
 

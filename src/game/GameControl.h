@@ -4,14 +4,10 @@
 
 namespace zalindo {
 
-/// The four states a game can be in. They are not stored: each is read from the flags
-/// `GameActive` and `Stopped` and the start button's caption (PhaseOf).
-enum class GamePhase { Ready, Running, Paused, Over };
-
-/// One row of the game's state table: what holds in a phase.
+/// One row of the game's state table: what holds in a phase (GamePhase, in GameState.h).
 struct PhaseRow {
-    bool gameActive;
-    bool stopped;
+    bool gameActive; ///< a game has started and not ended: the difficulty can't change
+    bool stopped;    ///< the ball stands still and takes no points
     const char* caption; ///< of the start button and of its menu item
     bool timersOn;       ///< both timers, the ball's and the countdown's, always together
 };
@@ -20,10 +16,6 @@ struct PhaseRow {
 const PhaseRow& RowOf(GamePhase phase);
 /// Captions of the start button and its menu item in each phase.
 const char* StartCaption(GamePhase phase);
-
-/// The phase as the start command reads it: a start button reading "Nova igra" means the game is
-/// over, whatever the flags say; otherwise the flags tell.
-GamePhase PhaseOf(const GameState& game, bool captionSaysOver);
 
 /// The three events of a game: the start command (button, menu item, Enter), the restart command
 /// and a tick of the countdown timer.
@@ -62,10 +54,10 @@ struct Transition {
 Transition NextTransition(GamePhase from, GameEvent event, std::int32_t ticksElapsed = 0);
 
 /// Counts one countdown tick in `game` and returns its transition.
-Transition CountdownTick(GamePhase from, GameState& game);
+Transition CountdownTick(GameState& game);
 
-/// Sets the flags of the phase a switching transition leads to; a restart also clears the ticks
-/// and the score. Timers, captions and controls are the window's to switch.
+/// Enters the phase a switching transition leads to; a restart also clears the ticks and the
+/// score. Timers, captions and controls are the window's to switch.
 void Enter(const Transition& transition, GameState& game);
 
 } // namespace zalindo

@@ -1,5 +1,7 @@
 #include "game/GameState.h"
 
+#include "game/GameControl.h"
+
 #include <algorithm>
 #include <random>
 
@@ -12,26 +14,21 @@ std::mt19937& Generator() {
 }
 } // namespace
 
-const char* DifficultyCaption(int difficulty) {
-    switch (difficulty) {
-    case 2:
-        return "Tezina igre: Srednje";
-    case 3:
-        return "Tezina igre: Tesko";
-    default:
-        return "Tezina igre: Lako";
-    }
+GameState StartingState() {
+    GameState game;
+    game.movingRight = RandomBool();
+    game.ball.left = RandomBallLeft();
+    game.ball.size = Difficulties.front().ballSize;
+    game.ball.top = -game.ball.size;
+    return game;
 }
 
-int BallSize(int difficulty) {
-    switch (difficulty) {
-    case 2:
-        return 35;
-    case 3:
-        return 25;
-    default:
-        return 45;
-    }
+bool IsGameActive(const GameState& game) {
+    return RowOf(game.phase).gameActive;
+}
+
+bool IsStopped(const GameState& game) {
+    return RowOf(game.phase).stopped;
 }
 
 void StepBall(BallBox& ball, bool& movingRight, bool& movingDown) {
@@ -53,6 +50,31 @@ void StepBall(BallBox& ball, bool& movingRight, bool& movingDown) {
         movingRight = true;
     if (ball.top <= BallMinTop)
         movingDown = true;
+}
+
+void StepBall(GameState& game) {
+    StepBall(game.ball, game.movingRight, game.movingDown);
+}
+
+void PutBallAboveArena(GameState& game) {
+    game.ball.left = RandomBallLeft();
+    game.ball.top = -game.ball.size;
+}
+
+bool PressBall(GameState& game) {
+    if (IsStopped(game))
+        return false;
+    ++game.score;
+    return true;
+}
+
+bool ChooseDifficulty(GameState& game, std::size_t index) {
+    if (IsGameActive(game) || index >= Difficulties.size())
+        return false;
+    game.difficulty = index;
+    game.ball.size = Difficulties[index].ballSize;
+    game.ball.top = -game.ball.size;
+    return true;
 }
 
 int RandomBallLeft() {

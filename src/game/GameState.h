@@ -1,53 +1,79 @@
 #pragma once
 
+#include "game/Difficulty.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace zalindo {
 
-/// Ball sizes, steps and limits. The arena is 700 × 510 with a 3-pixel outline; the ball's left
-/// edge stops 6 pixels inside the right side, by design of the original layout.
+/// The arena is 700 × 510 with a 3-pixel outline; the ball's left edge stops 6 pixels inside the
+/// right side, by design of the layout.
 inline constexpr int BallStep = 5;
 inline constexpr int BallMinLeft = 3;
 inline constexpr int BallMinTop = 3;
-inline constexpr int BallRightLimitBase = 694;  // right limit of Left is 694 − W
-inline constexpr int BallBottomLimitBase = 507; // bottom limit of Top is 507 − W
+inline constexpr int BallRightLimitBase = 694;  // right limit of the left edge is 694 − size
+inline constexpr int BallBottomLimitBase = 507; // bottom limit of the top edge is 507 − size
 inline constexpr int GameLengthTicks = 29;
-inline constexpr int BallTickMs = 10;        // the ball's timer
-inline constexpr int CountdownTickMs = 1000; // the countdown's timer
-inline constexpr int TimeShownAtStart = 30;  // the time display before a game; 29 once it starts
+inline constexpr int BallTickMs = 10;
+inline constexpr int CountdownTickMs = 1000;
+inline constexpr int TimeShownAtStart = 30; // the time display before a game; 29 once it starts
 inline constexpr const char* DefaultPlayerName = "Nepoznati";
 inline constexpr int WindowWidth = 700;
 inline constexpr int WindowHeight = 675;
 
-/// The shared state of the game, alive for the whole run.
-struct GameState {
-    bool MovingRight = false;
-    bool MovingDown = false;
-    bool GameActive = false;
-    bool Stopped = false;
-    std::int32_t Score = 0;
-    std::int32_t Difficulty = 0;
-    std::int32_t TicksElapsed = 0;
-    std::string PlayerName; ///< Windows-1250 bytes, as recorded in the high-score files
-};
-
-/// The difficulty's caption under the squares: "Tezina igre: Lako", "… Srednje", "… Tesko".
-const char* DifficultyCaption(int difficulty);
-
-/// Ball size in pixels for difficulty 1, 2 or 3 (45, 35, 25).
-int BallSize(int difficulty);
+/// The four phases of a game (see GameControl.h for what holds in each and how they follow).
+enum class GamePhase { Ready, Running, Paused, Over };
 
 /// Where the ball is: its left and top edges and its size (always square).
 struct BallBox {
     int left = 0;
     int top = 0;
     int size = 45;
+    bool operator==(const BallBox&) const = default;
 };
+
+/// The state of the game, alive for the whole run.
+struct GameState {
+    GamePhase phase = GamePhase::Ready;
+    bool movingRight = false;
+    bool movingDown = true;
+    std::int32_t score = 0;
+    /// Countdown ticks since the game started: 0 … GameLengthTicks.
+    std::int32_t ticksElapsed = 0;
+    /// The row of Difficulties.
+    std::size_t difficulty = 0;
+    BallBox ball;
+    /// The player's name as typed, UTF-8; the high-score lists encode it for their files.
+    std::string playerName = DefaultPlayerName;
+};
+
+/// The state at start-up: difficulty 0, its ball above the arena at a random left edge, moving
+/// down and randomly right or left, the game ready.
+GameState StartingState();
+
+/// Whether a game has started and not ended (Running or Paused).
+bool IsGameActive(const GameState& game);
+/// Whether the ball stands still (every phase but Running).
+bool IsStopped(const GameState& game);
 
 /// One tick of the ball: a 5-pixel diagonal step clamped to the limits, then the four
 /// direction tests in order on the new position.
 void StepBall(BallBox& ball, bool& movingRight, bool& movingDown);
+/// The same for the game's ball.
+void StepBall(GameState& game);
+
+/// Puts the ball above the arena, out of sight, at a new random left edge; it keeps its size and
+/// its directions.
+void PutBallAboveArena(GameState& game);
+
+/// A press on the ball: a point while the game runs. Returns whether it counted.
+bool PressBall(GameState& game);
+
+/// Chooses difficulty `index`, unless a game is active. The ball takes the new size and goes
+/// just above the arena, keeping its left edge. Returns whether it changed anything.
+bool ChooseDifficulty(GameState& game, std::size_t index);
 
 /// A random left edge for a new ball: 3 to 700 inclusive, each with equal chance.
 int RandomBallLeft();

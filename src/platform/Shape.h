@@ -26,13 +26,19 @@ public:
     void setBrushColor(const QColor& color);
     void setPenWidth(int width);
 
-    /// The value the layout gives a shape to tell it apart (the difficulty squares carry 1..3).
-    int tag = 0;
-
     /// The button of the latest press on the shape (Qt::NoButton before the first), and where on
     /// the screen it went down.
     Qt::MouseButton lastPressedButton() const { return m_lastButton; }
     QPoint lastPressGlobalPos() const { return m_lastPress; }
+
+    /// Paints a rectangle shape filling `r`, only where it meets `dirty`: the outline lies inside
+    /// the bounds and the brush fills what it leaves free.
+    static void paintRectangle(QPainter& painter, const QRect& r, const QRegion& dirty,
+                               const QColor& pen, int penWidth, const QColor& brush);
+    /// An ellipse shape of `size` (logical pixels) drawn into a picture of its own at device
+    /// pixel ratio `ratio`, transparent around it.
+    static QImage ellipseImage(QSize size, qreal ratio, const QColor& pen, int penWidth,
+                               const QColor& brush);
 
 Q_SIGNALS:
     /// Any button going down anywhere in the shape's rectangle, once per press: a double click
@@ -47,8 +53,6 @@ protected:
 private:
     /// A colour or the outline changed: drawn again, the ellipse's picture with it.
     void appearanceChanged();
-    /// Draws the ellipse filling `r`: exact colours, no antialiasing.
-    void paintEllipse(QPainter& painter, const QRect& r) const;
 
     Kind m_kind;
     QColor m_pen{Qt::black};

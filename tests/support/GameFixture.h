@@ -1,34 +1,61 @@
 #pragma once
 
-#include "game/GameWindows.h"
+#include "app/GameApplication.h"
+#include "game/MainWindow.h"
+#include "support/ManualClock.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace testsupport {
 
-/// The game's windows as the program creates them, run in a scratch data folder (the current
-/// folder, as for the game) with no settings files, so that every test starts from the shipped
-/// defaults and leaves no list behind.
+/// The whole game as the program creates it, on a clock the test ticks, run in a scratch data
+/// folder (the current folder, as for the game) with no settings files, so that every test
+/// starts from the shipped defaults and leaves no list behind. All its windows are created, none
+/// is shown.
 class GameFixture {
 public:
-    /// Creates the windows; false when the scratch folder could not be made.
+    /// Creates the game; false when the scratch folder could not be made.
     bool create() {
         if (!dir.isValid())
             return false;
         QDir::setCurrent(dir.path());
-        windows = zalindo::CreateGameWindows(
-            {dir.filePath("no-user-settings.conf"), {dir.filePath("no-shipped.conf")}});
+        game = std::make_unique<zalindo::GameApplication>(
+            zalindo::SettingsLocations{dir.filePath("no-user-settings.conf"),
+                                       {dir.filePath("no-shipped.conf")}},
+            &clock);
+        game->createWindows();
         return true;
     }
 
     /// Closes every window of the game.
-    void destroy() { windows = zalindo::GameWindows(); }
+    void destroy() { game.reset(); }
 
-    TForm1* form() const { return windows.Form1.get(); }
+    zalindo::MainWindow* window() const { return &game->mainWindow(); }
 
     QTemporaryDir dir;
-    zalindo::GameWindows windows;
+    ManualClock clock;
+    std::unique_ptr<zalindo::GameApplication> game;
+};
+
+/// The main window alone, on a clock the test ticks, in a scratch data folder: for tests of the
+/// main window that need neither the lists nor the other windows.
+class MainWindowFixture {
+public:
+    bool create() {
+        if (!dir.isValid())
+            return false;
+        QDir::setCurrent(dir.path());
+        window = std::make_unique<zalindo::MainWindow>(&clock);
+        return true;
+    }
+    void destroy() { window.reset(); }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    std::unique_ptr<zalindo::MainWindow> window;
 };
 
 } // namespace testsupport

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "highscore/DeletePassword.h"
+#include "highscore/HighScores.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace zalindo {
+
+class AboutWindow;
+class GameClock;
+class HighScoreWindow;
+class MainWindow;
+
+/// The game as a whole: the high-score lists and the three windows, and the wiring between them.
+///
+/// Construction creates the main window (hidden) and loads the lists from the working folder,
+/// showing an error box for each list that can't be read. The high-score and about windows are
+/// the main window's children (so window systems keep them over it); nothing needs them before
+/// the player can act, so start() creates them right after the main window's first frame, or
+/// the first command that needs them does.
+class GameApplication : public QObject {
+    Q_OBJECT
+public:
+    /// `passwordSettings` says where the deletion password's hash is looked up; `clock` (kept,
+    /// not owned) drives the game, Qt's timers by default.
+    explicit GameApplication(SettingsLocations passwordSettings = DefaultSettingsLocations(),
+                             GameClock* clock = nullptr);
+    ~GameApplication() override;
+
+    /// Shows the main window (centred on the screen, the first time), gives it the focus, and
+    /// creates the other windows once its first frame is painted.
+    void start();
+    /// Creates the high-score and about windows now, unless they are there already.
+    void createWindows();
+
+    MainWindow& mainWindow() const { return *m_mainWindow; }
+    HighScores& highScores() { return m_highScores; }
+    /// Null until createWindows() has run.
+    HighScoreWindow* highScoreWindow() const { return m_highScoreWindow.get(); }
+    AboutWindow* aboutWindow() const { return m_aboutWindow.get(); }
+
+private:
+    void recordResult(std::size_t difficulty, std::int32_t score, const QString& playerName);
+    void showHighScores();
+    void showAbout();
+
+    // Declared in the order they are needed: the lists and the password outlive every window,
+    // and the main window outlives its children.
+    HighScores m_highScores;
+    DeletePassword m_password;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<HighScoreWindow> m_highScoreWindow;
+    std::unique_ptr<AboutWindow> m_aboutWindow;
+};
+
+} // namespace zalindo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+#include <cstddef>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zalindo {
+
+class ColorBox;
+class Shape;
+
+/// The options panel along the bottom of the main window: the colour boxes of the arena and the
+/// ball, the player's name, the difficulty squares, the score and time displays and the command
+/// buttons. It shows what it is told and tells what the player does; the game itself is the main
+/// window's.
+class OptionsPanel : public QWidget {
+    Q_OBJECT
+public:
+    /// The panel's place in the main window.
+    static constexpr QRect Geometry{0, 535, 700, 140};
+
+    explicit OptionsPanel(QWidget* parent);
+
+    /// The start button: the window's default button, which Enter presses.
+    QPushButton* startButton() const { return m_startButton; }
+    /// The panel's controls, for whoever follows what they draw.
+    QList<QWidget*> controls() const;
+
+    void setStartCaption(const QString& caption);
+    void showScore(int score);
+    void showTimeLeft(int seconds);
+    /// Marks the square of difficulty `index` and writes its caption.
+    void showDifficulty(std::size_t index);
+    /// The colour boxes show these colours, without telling.
+    void showColors(const QColor& arenaFill, const QColor& ballOutline, const QColor& ballFill,
+                    const QColor& arenaOutline);
+    void setPlayerName(const QString& name);
+    /// The colour boxes and the name edit; disabling them takes the focus off them first.
+    void setOptionsEnabled(bool enabled);
+    /// Clicks the restart button, also while the panel is hidden.
+    void clickRestart();
+
+Q_SIGNALS:
+    void startClicked();
+    void restartClicked();
+    void highScoresClicked();
+    void aboutClicked();
+    void exitClicked();
+    void hideClicked();
+    void difficultyChosen(std::size_t index);
+    void arenaFillChosen(const QColor& color);
+    void arenaOutlineChosen(const QColor& color);
+    void ballFillChosen(const QColor& color);
+    void ballOutlineChosen(const QColor& color);
+    /// The name as it stands after every change (typing, or the default put back on leaving the
+    /// edit empty).
+    void nameChanged(const QString& name);
+    /// A button went down on the panel itself, between its controls.
+    void backgroundPressed(Qt::MouseButton button, QPoint globalPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    /// Leaving the name edit empty puts the default name back.
+    void leaveNameEdit();
+
+    std::vector<Shape*> m_difficultySquares;
+    QLabel* m_difficultyCaption = nullptr;
+    QLabel* m_scoreDisplay = nullptr;
+    QLabel* m_timeDisplay = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_highScoresButton = nullptr;
+    QPushButton* m_aboutButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
+    QPushButton* m_restartButton = nullptr;
+    QPushButton* m_hideButton = nullptr;
+    ColorBox* m_arenaFillBox = nullptr;
+    ColorBox* m_ballOutlineBox = nullptr;
+    ColorBox* m_ballFillBox = nullptr;
+    ColorBox* m_arenaOutlineBox = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
+};
+
+} // namespace zalindo
