@@ -3,41 +3,72 @@
 // panel is hidden, and a press with the right or middle button moves the window until that
 // button's release (the right release then opens the menu).
 
-#include "game/GameWindows.h"
-#include "platform/ColorBox.h"
-#include "platform/Shape.h"
-#include "platform/WindowMover.h"
+#include "about/AboutWindow.h"
+#include "game/ArenaWidget.h"
+#include "game/MainWindow.h"
+#include "game/OptionsPanel.h"
+#include "highscore/HighScoreWindow.h"
+#include "support/Controls.h"
 #include "support/GameFixture.h"
 
-#include <QGuiApplication>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-#include <map>
+using testsupport::Find;
 
 class FocusAndMovingTest : public QObject {
     Q_OBJECT
 
-    testsupport::GameFixture m_game;
-    TForm1* form = nullptr;
+    testsupport::MainWindowFixture m_main;
+    zalindo::MainWindow* window = nullptr;
 
-    QWidget* control(const QString& name) const {
-        const std::map<QString, QWidget*> controls{
-            {"panel", form->Shape3},     {"arena", form->shArena},     {"easy", form->shLako},
-            {"medium", form->ShSrednje}, {"score box", form->Shape1},  {"label", form->Label7},
-            {"score", form->lblPoeni},   {"caption", form->lblTezina}, {"time", form->lblVreme}};
-        return controls.at(name);
+    QLineEdit* nameEdit() const { return Find<QLineEdit>(window, "edIme"); }
+    QPushButton* startButton() const { return Find<QPushButton>(window, "BitBtn1"); }
+    QMenu* menu() const { return Find<QMenu>(window, "PopupMenu"); }
+    QRect ball() const { return Find<zalindo::ArenaWidget>(window, "shArena")->ballRect(); }
+
+    // A point of the arena away from the ball: clear of it by far.
+    QPoint arenaAwayFromTheBall() const {
+        const QPoint at = ball().center().x() < 350 ? QPoint(600, 400) : QPoint(100, 100);
+        if (ball().adjusted(-20, -20, 20, 20).contains(at))
+            return QPoint(at.x(), 500 - at.y());
+        return at;
     }
 
     // A click as the window system delivers it: at a point of the window, to whatever lies there.
     void clickAt(const QPoint& at, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mousePress(form->windowHandle(), button, {}, at);
-        QTest::mouseRelease(form->windowHandle(), button, {}, at);
+        QTest::mousePress(window->windowHandle(), button, {}, at);
+        QTest::mouseRelease(window->windowHandle(), button, {}, at);
+    }
+
+    // Where `control` lies in the window, `offset` from its top left corner.
+    QPoint inWindow(const QWidget* control, QPoint offset) const {
+        return control->mapTo(window, offset);
+    }
+
+    // The game under way: started, and the ball some steps into the arena.
+    void startAGame() {
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(m_main.clock.isRunning());
+        m_main.clock.tickBall(20);
+        QVERIFY(QRect(0, 0, 700, 510).contains(ball()));
+    }
+
+    // The name a game played now is recorded under.
+    QString nameOfAGame() {
+        QSignalSpy over(window, &zalindo::MainWindow::gameOver);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        m_main.clock.tickCountdown(zalindo::GameLengthTicks);
+        if (over.count() != 1)
+            return QStringLiteral("(%1 games ended)").arg(over.count());
+        return over.at(0).at(2).toString();
     }
 
     static void type(QWidget* target, const QString& text) {
@@ -45,94 +76,115 @@ class FocusAndMovingTest : public QObject {
             QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), {});
     }
 
+    void showMainWindow() {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+
 private Q_SLOTS:
     void init() {
-        QVERIFY(m_game.create());
-        form = m_game.form();
-        zalindo::ShowMainWindow(*form);
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(m_main.create());
+        window = m_main.window.get();
+        showMainWindow();
     }
 
     void cleanup() {
-        if (form && form->PopupMenu->isVisible())
-            form->PopupMenu->close();
-        m_game.destroy();
-        form = nullptr;
+        if (window && menu()->isVisible())
+            menu()->close();
+        m_main.destroy();
+        window = nullptr;
     }
 
     void clicksOnDrawnElementsKeepTheNameEditsFocus_data() {
-        QTest::addColumn<QString>("element");
-        for (const char* name :
-             {"panel", "arena", "easy", "medium", "score box", "label", "score", "caption", "time"})
+        QTest::addColumn<QString>("element"); // its layout name
+        for (const char* name : {"Shape3", "shArena", "shLako", "ShSrednje", "Shape1", "Label7",
+                                 "lblPoeni", "lblTezina", "lblVreme"})
             QTest::newRow(name) << name;
     }
 
     void clicksOnDrawnElementsKeepTheNameEditsFocus() {
         QFETCH(QString, element);
-        QWidget* target = control(element);
-        form->edIme->setFocus();
-        QTRY_COMPARE(form->focusWidget(), form->edIme);
-        form->edIme->end(false);
-        type(form->edIme, "Ana");
+        QWidget* target = Find<QWidget>(window, qPrintable(element));
+        nameEdit()->setFocus();
+        QTRY_COMPARE(window->focusWidget(), nameEdit());
+        nameEdit()->end(false);
+        type(nameEdit(), "Ana");
         // A point of the element that no later control covers.
-        const QPoint at = target == form->shArena  ? QPoint(350, 300)
-                          : target == form->Shape3 ? QPoint(200, 541)
-                                                   : target->geometry().topLeft() + QPoint(2, 2);
-        QCOMPARE(form->childAt(at), target);
+        const QPoint at = element == "shArena"  ? QPoint(350, 300)
+                          : element == "Shape3" ? QPoint(200, 541)
+                                                : inWindow(target, QPoint(2, 2));
+        QCOMPARE(window->childAt(at), target);
         clickAt(at);
-        QCOMPARE(form->focusWidget(), form->edIme);
-        type(form->edIme, "Marko");
-        QCOMPARE(form->edIme->text(), QStringLiteral("NepoznatiAnaMarko"));
-        QCOMPARE(form->Game.PlayerName, std::string("NepoznatiAnaMarko"));
+        QCOMPARE(window->focusWidget(), nameEdit());
+        type(nameEdit(), "Marko");
+        QCOMPARE(nameEdit()->text(), QStringLiteral("NepoznatiAnaMarko"));
+        // The game takes the name as typed.
+        QCOMPARE(nameOfAGame(), QStringLiteral("NepoznatiAnaMarko"));
     }
 
     void anEmptiedNameIsKeptWhileTheFocusStays() {
-        // A click on a square must not run the edit's leave handler.
-        form->edIme->setFocus();
-        QTRY_COMPARE(form->focusWidget(), form->edIme);
-        form->edIme->clear();
-        clickAt(form->shTesko->geometry().center());
-        QCOMPARE(form->Game.Difficulty, 3);
-        QCOMPARE(form->edIme->text(), QString());
-        QCOMPARE(form->Game.PlayerName, std::string());
+        // A click on a square must not leave the edit, which would put the default name back.
+        QSignalSpy named(Find<zalindo::OptionsPanel>(window, "Shape3"),
+                         &zalindo::OptionsPanel::nameChanged);
+        nameEdit()->setFocus();
+        QTRY_COMPARE(window->focusWidget(), nameEdit());
+        nameEdit()->clear();
+        QCOMPARE(named.count(), 1);
+        const QWidget* hard = Find<QWidget>(window, "shTesko");
+        clickAt(inWindow(hard, hard->rect().center()));
+        QCOMPARE(Find<QLabel>(window, "lblTezina")->text(), QStringLiteral("Tezina igre: Tesko"));
+        QCOMPARE(ball().size(), QSize(25, 25));
+        QCOMPARE(nameEdit()->text(), QString());
+        QCOMPARE(named.count(), 1);
+        QCOMPARE(named.at(0).at(0).toString(), QString());
     }
 
     void aClickOnTheArenaDuringAGameLeavesTheFocusedButton() {
-        form->BitBtn1->setFocus();
-        QTest::keyClick(form->BitBtn1, Qt::Key_Space);
-        QVERIFY(!form->Game.Stopped);
-        form->shLoptica->move(600, 400);
-        clickAt(QPoint(100, 100)); // the arena, away from the ball
+        startButton()->setFocus();
+        QTest::keyClick(startButton(), Qt::Key_Space);
+        QCOMPARE(startButton()->text(), QStringLiteral("Zaustavi"));
+        QVERIFY(m_main.clock.isRunning());
+        m_main.clock.tickBall(20);
+        clickAt(arenaAwayFromTheBall());
         clickAt(QPoint(200, 600)); // and the panel
-        QCOMPARE(form->focusWidget(), form->BitBtn1);
-        QTest::keyClick(form->BitBtn1, Qt::Key_Space);
-        QVERIFY(form->Game.Stopped); // Space still pauses
+        QCOMPARE(window->focusWidget(), startButton());
+        QCOMPARE(Find<QLabel>(window, "lblPoeni")->text(), QStringLiteral("0"));
+        QTest::keyClick(startButton(), Qt::Key_Space);
+        // Space still pauses.
+        QCOMPARE(startButton()->text(), QStringLiteral("Nastavi"));
+        QVERIFY(!m_main.clock.isRunning());
     }
 
     void buttonsAndTheEditStillTakeTheFocusWhenClicked() {
-        for (QWidget* w : {static_cast<QWidget*>(form->BitBtn6), static_cast<QWidget*>(form->edIme),
-                           static_cast<QWidget*>(form->BitBtn6)}) {
-            clickAt(w->geometry().center());
-            QTRY_COMPARE(form->focusWidget(), w);
+        QWidget* restart = Find<QPushButton>(window, "BitBtn6");
+        for (QWidget* w : {restart, static_cast<QWidget*>(nameEdit()), restart}) {
+            clickAt(inWindow(w, w->rect().center()));
+            QTRY_COMPARE(window->focusWidget(), w);
         }
     }
 
     void theWindowTakesTheFocusWhenThePanelIsHidden() {
-        form->edIme->setFocus();
-        QTRY_COMPARE(form->focusWidget(), form->edIme);
-        QTest::keyClick(form->edIme, Qt::Key_D, Qt::ControlModifier);
-        QVERIFY(!form->Miniprikaz->isChecked());
-        QVERIFY(form->hasFocus());
+        auto* showOptions = Find<QAction>(window, "Miniprikaz");
+        nameEdit()->setFocus();
+        QTRY_COMPARE(window->focusWidget(), nameEdit());
+        QTest::keyClick(nameEdit(), Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!showOptions->isChecked());
+        QVERIFY(!nameEdit()->isVisible());
+        QVERIFY(window->hasFocus());
         // Keys reach the window, and the menu's shortcut brings the panel back.
-        QTest::keyClick(form, Qt::Key_D, Qt::ControlModifier);
-        QVERIFY(form->Miniprikaz->isChecked());
-        QVERIFY(form->edIme->isVisible());
+        QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(showOptions->isChecked());
+        QVERIFY(nameEdit()->isVisible());
 
         // Hidden with its own button, which then has the focus.
-        QTest::mouseClick(form->BitBtn7, Qt::LeftButton);
-        QVERIFY(form->hasFocus());
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(form->Game.GameActive);
+        QTest::mouseClick(Find<QPushButton>(window, "BitBtn7"), Qt::LeftButton);
+        QVERIFY(!nameEdit()->isVisible());
+        QVERIFY(window->hasFocus());
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(m_main.clock.isRunning());
+        QCOMPARE(Find<QAction>(window, "Pokreni")->text(), QStringLiteral("Zaustavi"));
     }
 
     void buttonDragsMoveTheWindow_data() {
@@ -150,50 +202,62 @@ private Q_SLOTS:
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, menu);
         const QPoint at = element == "panel" ? QPoint(200, 541) : QPoint(350, 300);
-        const QPoint before = form->pos();
-        QTest::mousePress(form->windowHandle(), button, {}, at);
-        // The window follows the pointer itself: no window manager's move, which only a left
-        // button event would end.
-        QVERIFY(form->findChild<zalindo::WindowMover*>()->following());
-        // Moves arrive in window coordinates, and the window moves under the pointer.
+        const QPoint before = window->pos();
+        QTest::mousePress(window->windowHandle(), button, {}, at);
+        // The window follows the pointer itself (no window manager's move, which only a left
+        // button event would end). Moves arrive in window coordinates, and the window moves
+        // under the pointer.
         QPoint pointer = at;
-        for (int step = 0; step < 4; ++step) {
-            pointer += QPoint(10, 6);
-            QTest::mouseMove(form->windowHandle(), pointer - (form->pos() - before));
-        }
-        QCOMPARE(form->pos(), before + QPoint(40, 24));
+        const auto movePointer = [&](QPoint by) {
+            pointer += by;
+            QTest::mouseMove(window->windowHandle(), pointer - (window->pos() - before));
+        };
+        for (int step = 0; step < 4; ++step)
+            movePointer(QPoint(10, 6));
+        QCOMPARE(window->pos(), before + QPoint(40, 24));
         // Another button going down and up does not end the move...
         const Qt::MouseButton other =
             button == Qt::RightButton ? Qt::MiddleButton : Qt::RightButton;
-        QTest::mousePress(form->windowHandle(), other, {}, at);
-        QTest::mouseRelease(form->windowHandle(), other, {}, at);
-        if (other == Qt::RightButton && form->PopupMenu->isVisible())
-            form->PopupMenu->close();
-        QVERIFY(form->findChild<zalindo::WindowMover*>()->following());
+        const QPoint here = pointer - (window->pos() - before);
+        QTest::mousePress(window->windowHandle(), other, {}, here);
+        QTest::mouseRelease(window->windowHandle(), other, {}, here);
+        if (other == Qt::RightButton && this->menu()->isVisible())
+            this->menu()->close();
+        movePointer(QPoint(5, 3));
+        QCOMPARE(window->pos(), before + QPoint(45, 27));
         // ... its own release does, and a right release opens the menu there.
-        QTest::mouseRelease(form->windowHandle(), button, {}, at);
-        QVERIFY(!form->findChild<zalindo::WindowMover*>()->following());
-        QTRY_COMPARE(form->PopupMenu->isVisible(), menu);
+        QTest::mouseRelease(window->windowHandle(), button, {}, pointer - (window->pos() - before));
+        QTRY_COMPARE(this->menu()->isVisible(), menu);
         if (menu)
-            form->PopupMenu->close();
+            this->menu()->close();
         // Afterwards the window stays put.
-        QTest::mouseMove(form->windowHandle(), at + QPoint(100, 50));
-        QCOMPARE(form->pos(), before + QPoint(40, 24));
+        QTest::mouseMove(window->windowHandle(), at + QPoint(100, 50));
+        QCOMPARE(window->pos(), before + QPoint(45, 27));
     }
 
     void aRightClickOnTheArenaDuringAGameOpensTheMenuAndMovesNothing() {
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        form->shLoptica->move(600, 400);
-        clickAt(QPoint(100, 100), Qt::RightButton);
-        QVERIFY(!form->findChild<zalindo::WindowMover*>()->following());
-        QTRY_VERIFY(form->PopupMenu->isVisible());
+        startAGame();
+        const QPoint at = arenaAwayFromTheBall();
+        const QPoint before = window->pos();
+        QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, at);
+        QTest::mouseMove(window->windowHandle(), at + QPoint(30, 20));
+        QCOMPARE(window->pos(), before);
+        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, at);
+        QCOMPARE(window->pos(), before);
+        QTRY_VERIFY(menu()->isVisible());
     }
 
     void everyWindowIsCentredOnTheScreen() {
-        const QRect screen = form->screen()->geometry();
-        QCOMPARE(form->geometry().center(), screen.center());
-        for (QDialog* dialog : {static_cast<QDialog*>(m_game.windows.Form2.get()),
-                                static_cast<QDialog*>(m_game.windows.Form3.get())}) {
+        cleanup();
+        testsupport::GameFixture game;
+        QVERIFY(game.create());
+        window = game.window();
+        game.game->start();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QRect screen = window->screen()->geometry();
+        QCOMPARE(window->geometry().center(), screen.center());
+        for (QDialog* dialog : {static_cast<QDialog*>(game.game->highScoreWindow()),
+                                static_cast<QDialog*>(game.game->aboutWindow())}) {
             QTimer::singleShot(0, dialog, [dialog, screen] {
                 QCOMPARE(dialog->geometry().center(), screen.center());
                 // Moved by the player, the window comes back there.
@@ -207,6 +271,7 @@ private Q_SLOTS:
             });
             dialog->exec();
         }
+        window = nullptr;
     }
 };
 
