@@ -3,11 +3,11 @@
 // see-through colour wherever the window draws it, and the looks of the default button, the name
 // edit and the error box.
 
-#include "game/GameWindows.h"
+#include "game/MainWindow.h"
 #include "platform/ColorBox.h"
 #include "platform/ColorKeyMask.h"
 #include "platform/ErrorBox.h"
-#include "platform/Shape.h"
+#include "support/Controls.h"
 #include "support/GameFixture.h"
 #include "support/KeyColorDrawing.h"
 #include "support/ModalScript.h"
@@ -24,7 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
-using zalindo::GamePhase;
+using testsupport::Find;
 
 namespace {
 
@@ -37,9 +37,14 @@ constexpr int FuchsiaRow = 14;
 class MainWindowDesktopTest : public QObject {
     Q_OBJECT
 
-    testsupport::GameFixture m_game;
+    testsupport::MainWindowFixture m_main;
     testsupport::ModalScript m_script;
-    TForm1* form = nullptr;
+    zalindo::MainWindow* window = nullptr;
+
+    template <typename T> T* find(const char* name) const { return Find<T>(window, name); }
+    QPushButton* startButton() const { return find<QPushButton>("BitBtn1"); }
+    QString timeShown() const { return find<QLabel>("lblVreme")->text(); }
+    QMenu* menu() const { return find<QMenu>("PopupMenu"); }
 
     // Drops down `box`'s list with the keyboard and returns where `row` is, in the list window.
     static QPoint openList(zalindo::ColorBox* box, int row) {
@@ -56,48 +61,61 @@ class MainWindowDesktopTest : public QObject {
     // Whether the window is see-through over `area` exactly where it draws fuchsia now.
     bool colorKeyHolds(const QRect& area) const {
         const QRegion drawn =
-            zalindo::ColorKeyMask::opaqueRegion(Drawing(form, area), area.topLeft());
-        return (drawn ^ form->mask().intersected(area)).isEmpty();
+            zalindo::ColorKeyMask::opaqueRegion(Drawing(window, area), area.topLeft());
+        return (drawn ^ window->mask().intersected(area)).isEmpty();
     }
 
     int fuchsiaPixels(const QRect& area) const {
-        return zalindo::test::KeyColoredPixels(form, area);
+        return zalindo::test::KeyColoredPixels(window, area);
     }
 
-    void endGame() {
-        m_script.onNextDialog([](QDialog* d) { d->accept(); });
-        while (form->Game.TicksElapsed < zalindo::GameLengthTicks)
-            form->Timer2Timer();
+    // The colour the window draws at `at`.
+    QColor drawnAt(QPoint at) const {
+        return Drawing(window, QRect(at, QSize(1, 1))).pixelColor(0, 0);
+    }
+
+    // Where `control` lies in the window.
+    QRect inWindow(const QWidget* control) const {
+        return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+    }
+
+    void showMainWindow() {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
     }
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(m_game.create());
-        form = m_game.form();
-        zalindo::ShowMainWindow(*form);
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(m_main.create());
+        window = m_main.window.get();
+        showMainWindow();
     }
 
     void cleanup() {
-        m_game.destroy();
-        form = nullptr;
+        m_main.destroy();
+        window = nullptr;
     }
 
     // A dropped-down list belongs to its box, not to the window's surface: a right click on a
     // row opens no menu over the list and picks nothing.
     void aRightClickInAnOpenListOpensNoMenuAndPicksNothing() {
-        const QPoint row = openList(form->cbPoz, FuchsiaRow);
-        QWindow* list = form->cbPoz->view()->window()->windowHandle();
+        auto* box = find<zalindo::ColorBox>("cbPoz");
+        QSignalSpy chosen(box, &zalindo::ColorBox::colorChanged);
+        const QPoint row = openList(box, FuchsiaRow);
+        QWindow* list = box->view()->window()->windowHandle();
         QTest::mouseMove(list, row);
         QTest::mousePress(list, Qt::RightButton, {}, row);
         QTest::mouseRelease(list, Qt::RightButton, {}, row);
         QCoreApplication::processEvents();
-        QVERIFY(!form->PopupMenu->isVisible());
-        QCOMPARE(form->cbPoz->currentText(), QStringLiteral("White"));
-        QCOMPARE(form->shArena->brushColor(), QColor(Qt::white));
-        QVERIFY(form->cbPoz->view()->isVisible());
-        QTest::keyClick(form->cbPoz->view(), Qt::Key_Escape);
-        QTRY_VERIFY(!form->cbPoz->view()->isVisible());
+        QVERIFY(!menu()->isVisible());
+        QCOMPARE(box->currentText(), QStringLiteral("White"));
+        QCOMPARE(chosen.count(), 0);
+        QCOMPARE(drawnAt(QPoint(350, 300)), QColor(Qt::white)); // the arena
+        QVERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box->view()->isVisible());
     }
 
     // The menu's shortcuts work while a list is open: the list closes and the command runs;
@@ -115,62 +133,69 @@ private Q_SLOTS:
         QFETCH(QKeyCombination, keys);
         QFETCH(QString, item);
         QAction* action = nullptr;
-        for (QAction* a : form->PopupMenu->actions())
+        for (QAction* a : menu()->actions())
             if (a->text() == item)
                 action = a;
         QVERIFY(action);
         QSignalSpy triggered(action, &QAction::triggered);
-        openList(form->cbUnutra, 1);
-        QWindow* list = form->cbUnutra->view()->window()->windowHandle();
+        auto* box = find<zalindo::ColorBox>("cbUnutra");
+        QSignalSpy chosen(box, &zalindo::ColorBox::colorChanged);
+        openList(box, 1);
+        QWindow* list = box->view()->window()->windowHandle();
         QTest::keyClick(list, keys.key(), keys.keyboardModifiers());
         QCOMPARE(triggered.count(), 1);
-        QTRY_VERIFY(!form->cbUnutra->view()->isVisible());
-        QCOMPARE(form->cbUnutra->currentText(), QStringLiteral("Black"));
-        QCOMPARE(form->shLoptica->brushColor(), QColor(Qt::black));
-        if (item == "Pokreni")
-            QCOMPARE(form->phase(), GamePhase::Running);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QCOMPARE(box->currentText(), QStringLiteral("Black"));
+        QCOMPARE(chosen.count(), 0);
+        if (item == "Pokreni") {
+            QCOMPARE(startButton()->text(), QStringLiteral("Zaustavi"));
+            QVERIFY(m_main.clock.isRunning());
+        }
         if (item == "Prikazi opcije")
-            QVERIFY(!form->cbUnutra->isVisible());
+            QVERIFY(!box->isVisible());
     }
 
     // The see-through region a window starts with is the one its drawing gives, though only the
     // strip between the arena and the panel is drawn for it before the first frame.
     void theStartingMaskIsWhatTheWindowDraws() {
-        m_game.destroy();
-        QVERIFY(m_game.create());
-        form = m_game.form();
-        QVERIFY(!form->isVisible());
-        QVERIFY(colorKeyHolds(form->rect()));
-        QCOMPARE(form->mask(), QRegion(0, 0, 700, 510) + QRegion(0, 535, 700, 140));
+        m_main.destroy();
+        QVERIFY(m_main.create());
+        window = m_main.window.get();
+        QVERIFY(!window->isVisible());
+        QVERIFY(colorKeyHolds(window->rect()));
+        const QRegion drawn = QRegion(0, 0, 700, 510) + QRegion(0, 535, 700, 140);
+        QCOMPARE(window->mask(), drawn);
+        QCOMPARE(window->visibleRegion(), drawn);
     }
 
     // Every fuchsia pixel of the window is see-through, not only over the arena and the ball:
     // a colour box showing "Fuchsia" has a see-through swatch, which is drawn again once the box
     // draws it in other colours.
     void aFuchsiaSwatchIsSeeThrough() {
-        const QRect box = form->cbOkvirLoptice->geometry();
+        auto* ballOutline = find<zalindo::ColorBox>("cbOkvirLoptice");
+        const QRect box = inWindow(ballOutline);
         QTRY_VERIFY(colorKeyHolds(box));
         const int before = fuchsiaPixels(box); // the corners, say, where the window shows
 
-        const QPoint row = openList(form->cbOkvirLoptice, FuchsiaRow);
-        QTest::mouseClick(form->cbOkvirLoptice->view()->window()->windowHandle(), Qt::LeftButton,
-                          {}, row);
-        QCOMPARE(form->cbOkvirLoptice->currentText(), QStringLiteral("Fuchsia"));
+        const QPoint row = openList(ballOutline, FuchsiaRow);
+        QTest::mouseClick(ballOutline->view()->window()->windowHandle(), Qt::LeftButton, {}, row);
+        QCOMPARE(ballOutline->currentText(), QStringLiteral("Fuchsia"));
         const int swatch = 8 * 8;
         QTRY_VERIFY(fuchsiaPixels(box) >= before + swatch);
         QTRY_VERIFY(colorKeyHolds(box));
-        QVERIFY(colorKeyHolds(form->rect()));
+        QVERIFY(colorKeyHolds(window->rect()));
 
         // A game disables the box, which draws its swatch greyed: no longer see-through.
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(!form->cbOkvirLoptice->isEnabled());
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!ballOutline->isEnabled());
         QTRY_COMPARE(fuchsiaPixels(box), before);
         QTRY_VERIFY(colorKeyHolds(box));
     }
 
-    // Platform themes may insert accelerator markers into button texts. The game reads its
-    // state from the start button's caption as the player sees it, so it still knows a game is
-    // over, and the countdown never runs past zero into a second game.
+    // Platform themes may insert accelerator markers into button texts. The game never takes its
+    // state from the start button's caption: whatever a theme made of it, each command does what
+    // the game's phase says and writes the caption again, and the countdown never runs past zero
+    // into a second game.
     void markedCaptionsStillTellTheState_data() {
         QTest::addColumn<int>("at"); // where the theme puts its marker
         QTest::newRow("first letter") << 0;
@@ -179,80 +204,95 @@ private Q_SLOTS:
     }
     void markedCaptionsStillTellTheState() {
         QFETCH(int, at);
-        auto mark = [this, at] {
-            QString text = form->BitBtn1->text();
+        QPushButton* start = startButton();
+        auto mark = [start, at] {
+            QString text = start->text();
             text.insert(std::min<int>(at, text.size() - 1), QLatin1Char('&'));
-            form->BitBtn1->setText(text);
+            start->setText(text);
         };
+        const struct {
+            const char* caption;
+            bool running;
+        } clicks[] = {{"Zaustavi", true}, {"Nastavi", false}, {"Zaustavi", true}};
+        for (const auto& [caption, running] : clicks) {
+            mark();
+            QTest::mouseClick(start, Qt::LeftButton);
+            QCOMPARE(start->text(), QLatin1String(caption));
+            QCOMPARE(m_main.clock.isRunning(), running);
+        }
+        QSignalSpy over(window, &zalindo::MainWindow::gameOver);
+        m_main.clock.tickCountdown(zalindo::GameLengthTicks);
+        QCOMPARE(over.count(), 1);
+        QCOMPARE(start->text(), QStringLiteral("Nova igra"));
         mark();
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        QCOMPARE(form->phase(), GamePhase::Running);
-        mark();
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        QCOMPARE(form->phase(), GamePhase::Paused);
-        mark();
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        QCOMPARE(form->phase(), GamePhase::Running);
-        endGame();
-        mark();
-        QCOMPARE(form->phase(), GamePhase::Over);
-        QCOMPARE(form->lblVreme->text(), QStringLiteral("0"));
+        QVERIFY(!m_main.clock.isRunning());
+        QCOMPARE(timeShown(), QStringLiteral("0"));
 
         // The start command in Over restarts; it must not carry the old game on below zero.
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(form->phase(), GamePhase::Ready);
-        QVERIFY(!form->Timer2->isActive());
-        QCOMPARE(form->Game.TicksElapsed, 0);
-        QCOMPARE(form->lblVreme->text(), QStringLiteral("30"));
-        QCOMPARE(form->BitBtn1->text(), QStringLiteral("Pokreni"));
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(start->text(), QStringLiteral("Pokreni"));
+        QVERIFY(!m_main.clock.isRunning());
+        QCOMPARE(timeShown(), QStringLiteral("30"));
         mark();
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        form->Timer2Timer();
-        QCOMPARE(form->lblVreme->text(), QStringLiteral("28"));
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        m_main.clock.tickCountdown();
+        QCOMPARE(timeShown(), QStringLiteral("28"));
+        QCOMPARE(over.count(), 1);
     }
 
-    // A real ampersand in a caption is written "&&"; it is a letter, not a marker.
-    void aDoubledMarkerIsALetter() {
-        form->BitBtn1->setText(QStringLiteral("Nova igra&&"));
-        QCOMPARE(form->phase(), GamePhase::Ready);
-        form->BitBtn1->setText(QStringLiteral("&Nova igra&"));
-        QCOMPARE(form->phase(), GamePhase::Over);
+    // A caption a theme wrote with a real ampersand ("&&", a letter) or markers, even one that
+    // reads as another phase's, changes nothing of what the start command does.
+    void aCaptionWithAmpersandsChangesNoCommand() {
+        QPushButton* start = startButton();
+        start->setText(QStringLiteral("Nova igra&&"));
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(start->text(), QStringLiteral("Zaustavi")); // started, not restarted
+        QVERIFY(m_main.clock.isRunning());
+        start->setText(QStringLiteral("&Nova igra&"));
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(start->text(), QStringLiteral("Nastavi")); // paused, not restarted
+        QVERIFY(!m_main.clock.isRunning());
     }
 
     // BitBtn1 is the default button: drawn as one whenever Enter would press it, which is while
     // the focus is on the name edit, a colour box or BitBtn1 itself, not while another button
     // has it (Enter presses that one).
     void theDefaultButtonLooksItWhereEnterPressesIt() {
-        const auto looks = [this] {
-            return form->BitBtn1->grab().toImage();
+        QPushButton* start = startButton();
+        auto* highScores = find<QPushButton>("BitBtn2");
+        auto* nameEdit = find<QLineEdit>("edIme");
+        auto* arenaFill = find<zalindo::ColorBox>("cbPoz");
+        const auto looks = [start] {
+            return start->grab().toImage();
         };
-        form->edIme->setFocus();
-        QTRY_COMPARE(form->focusWidget(), form->edIme);
-        QVERIFY(form->BitBtn1->isDefault());
+        nameEdit->setFocus();
+        QTRY_COMPARE(window->focusWidget(), nameEdit);
+        QVERIFY(start->isDefault());
         const QImage asDefault = looks();
-        form->BitBtn2->setFocus();
-        QTRY_COMPARE(form->focusWidget(), form->BitBtn2);
-        QVERIFY(!form->BitBtn1->isDefault());
-        QVERIFY(form->BitBtn2->isDefault());
+        highScores->setFocus();
+        QTRY_COMPARE(window->focusWidget(), highScores);
+        QVERIFY(!start->isDefault());
+        QVERIFY(highScores->isDefault());
         QVERIFY(looks() != asDefault);
-        form->cbPoz->setFocus();
-        QTRY_COMPARE(form->focusWidget(), form->cbPoz);
-        QVERIFY(form->BitBtn1->isDefault());
-        QVERIFY(!form->BitBtn2->isDefault());
+        arenaFill->setFocus();
+        QTRY_COMPARE(window->focusWidget(), arenaFill);
+        QVERIFY(start->isDefault());
+        QVERIFY(!highScores->isDefault());
         QCOMPARE(looks(), asDefault);
-        form->BitBtn1->setFocus();
-        QTRY_COMPARE(form->focusWidget(), form->BitBtn1);
-        QVERIFY(form->BitBtn1->isDefault());
+        start->setFocus();
+        QTRY_COMPARE(window->focusWidget(), start);
+        QVERIFY(start->isDefault());
         // Enter in the edit still presses it.
-        form->edIme->setFocus();
-        QTest::keyClick(form->edIme, Qt::Key_Return);
-        QCOMPARE(form->phase(), GamePhase::Running);
+        nameEdit->setFocus();
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+        QCOMPARE(start->text(), QStringLiteral("Zaustavi"));
+        QVERIFY(m_main.clock.isRunning());
     }
 
     // The name edit has no border but a soft bevel: an etched groove two pixels wide, grey then
     // white on the top and left, white then grey on the bottom and right, around the black field.
     void theNameEditHasASoftBevel() {
-        const QImage edit = form->edIme->grab().toImage();
+        const QImage edit = find<QLineEdit>("edIme")->grab().toImage();
         const int w = edit.width(), h = edit.height();
         QCOMPARE(QSize(w, h), QSize(113, 20));
         const QColor grey(128, 128, 128), white(Qt::white), black(Qt::black);
@@ -299,17 +339,18 @@ private Q_SLOTS:
     // The box shown when a list can't be read carries that title.
     void anErrorBoxIsTitledWithTheProgramName() {
         cleanup();
+        testsupport::GameFixture game;
         // A folder where a list file should be: it can't be read.
-        QFile::remove(m_game.dir.filePath("HighScoreLako.ini"));
-        QVERIFY(QDir(m_game.dir.path()).mkdir("HighScoreLako.ini"));
+        QVERIFY(QDir(game.dir.path()).mkdir("HighScoreLako.ini"));
         m_script.boxes.clear();
-        init();
+        QVERIFY(game.create());
         QVERIFY(!m_script.boxes.empty());
         // This program's file name is all lower case, and so is the title.
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         QVERIFY(program.startsWith(QStringLiteral("test_")));
         QCOMPARE(m_script.boxes[0].title, program);
-        QVERIFY(QDir(m_game.dir.path()).rmdir("HighScoreLako.ini"));
+        game.destroy();
+        QVERIFY(QDir(game.dir.path()).rmdir("HighScoreLako.ini"));
     }
 };
 
