@@ -8,17 +8,21 @@
 // The offscreen platform's frames have no alpha channel: a cleared pixel there holds 0, where
 // every drawn pixel holds an opaque colour (0xff in its top byte).
 
-#include "game/GameWindows.h"
+#include "about/AboutWindow.h"
+#include "game/ArenaWidget.h"
+#include "game/MainWindow.h"
+#include "highscore/HighScoreWindow.h"
 #include "platform/ColorBox.h"
 #include "platform/ColorKeyMask.h"
-#include "platform/Shape.h"
 #include "platform/WindowSystem.h"
+#include "support/Controls.h"
 #include "support/GameFixture.h"
 #include "support/KeyColorDrawing.h"
 #include "support/ModalScript.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -29,6 +33,7 @@
 
 #include <optional>
 
+using testsupport::Find;
 using zalindo::WindowSystem;
 
 namespace {
@@ -57,29 +62,41 @@ void Pick(zalindo::ColorBox* box, const QString& name) {
 class WaylandWindowTest : public QObject {
     Q_OBJECT
 
-    testsupport::GameFixture m_game;
+    testsupport::MainWindowFixture m_main;
     testsupport::ModalScript m_script;
-    TForm1* form = nullptr;
+    zalindo::MainWindow* window = nullptr;
+    testsupport::ManualClock* clock = nullptr;
+
+    template <typename T> T* find(const char* name) const { return Find<T>(window, name); }
+    QMenu* menu() const { return find<QMenu>("PopupMenu"); }
+    QRect ball() const { return find<zalindo::ArenaWidget>("shArena")->ballRect(); }
 
     void create(WindowSystem system) {
-        m_game.destroy();
+        m_main.destroy();
         zalindo::SetWindowSystem(system);
-        QVERIFY(m_game.create());
-        form = m_game.form();
-        zalindo::ShowMainWindow(*form);
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(m_main.create());
+        window = m_main.window.get();
+        clock = &m_main.clock;
+        showMainWindow();
+    }
+
+    void showMainWindow() {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
     }
 
     // Where the frame over `area` (window coordinates, scale 1) is not what the window draws with
     // the key colour cleared: 0 exactly where the drawing is fuchsia, the drawn colour elsewhere.
     // Empty when it is.
     QString frameDiffers(const QRect& area) const {
-        const QImage drawn = Drawing(form, area);
+        const QImage drawn = Drawing(window, area);
         for (int y = 0; y < area.height(); ++y)
             for (int x = 0; x < area.width(); ++x) {
                 const QRgb d = drawn.pixel(x, y);
                 const QRgb expected = d == Fuchsia ? 0 : d;
-                const QRgb got = FramePixel(form, area.x() + x, area.y() + y);
+                const QRgb got = FramePixel(window, area.x() + x, area.y() + y);
                 if (got != expected)
                     return QStringLiteral("at %1,%2 the frame holds %3, not %4")
                         .arg(area.x() + x)
@@ -91,38 +108,47 @@ class WaylandWindowTest : public QObject {
     }
 
     // The input region of the window's surface.
-    QRegion inputMask() const { return form->windowHandle()->mask(); }
+    QRegion inputMask() const { return window->windowHandle()->mask(); }
 
     // Whether the input region over `area` is exactly what the window draws in other colours
     // than the key, as the shape is on X11.
     bool maskHolds(const QRect& area) const {
         const QRegion drawn =
-            zalindo::ColorKeyMask::opaqueRegion(Drawing(form, area), area.topLeft());
+            zalindo::ColorKeyMask::opaqueRegion(Drawing(window, area), area.topLeft());
         return (drawn ^ inputMask().intersected(area)).isEmpty();
     }
 
     int fuchsiaPixels(const QRect& area) const {
-        return zalindo::test::KeyColoredPixels(form, area);
+        return zalindo::test::KeyColoredPixels(window, area);
     }
 
-    // Puts the ball inside the arena during a game, paused (so that no tick overtakes the
-    // checks), one tick on.
+    QRect inWindow(const QWidget* control) const {
+        return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+    }
+
+    // Starts a game and ticks the ball well into the arena. The clock ticks only when the test
+    // says, so nothing overtakes the checks that follow.
     void ballIntoTheArena() {
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(form->Game.GameActive && form->Game.Stopped);
-        form->shLoptica->move(300, 200);
-        form->Timer1Timer();
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(clock->isRunning());
+        clock->tickBall(20);
+        QVERIFY(QRect(0, 0, 700, 510).contains(ball()));
+    }
+
+    // A point of the arena well away from the ball.
+    QPoint arenaAwayFromTheBall() const {
+        return ball().center().x() < 350 ? QPoint(600, 100) : QPoint(100, 100);
     }
 
 private Q_SLOTS:
     void init() { create(WindowSystem::Wayland); }
 
     void cleanup() {
-        if (form && form->PopupMenu->isVisible())
-            form->PopupMenu->close();
-        m_game.destroy();
-        form = nullptr;
+        if (window && menu()->isVisible())
+            menu()->close();
+        m_main.destroy();
+        window = nullptr;
+        clock = nullptr;
         zalindo::SetWindowSystem(std::nullopt);
     }
 
@@ -139,80 +165,80 @@ private Q_SLOTS:
     void theKeyColourIsClearedFromTheFrame() {
         QFETCH(QString, what);
         QTRY_COMPARE(inputMask(), QRegion(0, 0, 700, 510) + QRegion(0, 535, 700, 140));
-        QTRY_COMPARE(frameDiffers(form->rect()), QString());
-        QCOMPARE(FramePixel(form, 350, 520), QRgb{0});
+        QTRY_COMPARE(frameDiffers(window->rect()), QString());
+        QCOMPARE(FramePixel(window, 350, 520), QRgb{0});
         if (what == "the panel hidden and shown") {
-            QTest::keyClick(form, Qt::Key_D, Qt::ControlModifier);
-            QVERIFY(!form->BitBtn1->isVisible());
-            QTRY_COMPARE(frameDiffers(form->rect()), QString());
-            QCOMPARE(FramePixel(form, 200, 600), QRgb{0});
+            QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+            QVERIFY(!find<QWidget>("BitBtn1")->isVisible());
+            QTRY_COMPARE(frameDiffers(window->rect()), QString());
+            QCOMPARE(FramePixel(window, 200, 600), QRgb{0});
             QCOMPARE(inputMask(), QRegion(0, 0, 700, 510));
-            QTest::keyClick(form, Qt::Key_D, Qt::ControlModifier);
-            QVERIFY(form->BitBtn1->isVisible());
-            QTRY_COMPARE(frameDiffers(form->rect()), QString());
-            QVERIFY(FramePixel(form, 200, 600) != 0);
+            QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+            QVERIFY(find<QWidget>("BitBtn1")->isVisible());
+            QTRY_COMPARE(frameDiffers(window->rect()), QString());
+            QVERIFY(FramePixel(window, 200, 600) != 0);
         } else if (what == "a fuchsia arena") {
-            Pick(form->cbPoz, "Fuchsia");
-            QCOMPARE(form->shArena->brushColor().rgb(), Fuchsia);
+            Pick(find<zalindo::ColorBox>("cbPoz"), "Fuchsia");
+            QCOMPARE(Drawing(window, QRect(100, 100, 1, 1)).pixel(0, 0), Fuchsia);
             ballIntoTheArena();
-            QTRY_COMPARE(frameDiffers(form->rect()), QString());
-            QCOMPARE(FramePixel(form, 100, 100), QRgb{0});
-            QVERIFY(FramePixel(form, 1, 100) != 0); // the outline stays
+            QTRY_COMPARE(frameDiffers(window->rect()), QString());
+            QCOMPARE(FramePixel(window, 100, 100), QRgb{0});
+            QVERIFY(FramePixel(window, 1, 100) != 0); // the outline stays
         } else if (what == "a fuchsia ball") {
-            Pick(form->cbUnutra, "Fuchsia");
-            QCOMPARE(form->shLoptica->brushColor().rgb(), Fuchsia);
+            Pick(find<zalindo::ColorBox>("cbUnutra"), "Fuchsia");
             ballIntoTheArena();
-            const QPoint centre = form->shLoptica->geometry().center();
-            QTRY_COMPARE(frameDiffers(form->rect()), QString());
-            QCOMPARE(FramePixel(form, centre.x(), centre.y()), QRgb{0});
+            const QPoint centre = ball().center();
+            QCOMPARE(Drawing(window, QRect(centre, QSize(1, 1))).pixel(0, 0), Fuchsia);
+            QTRY_COMPARE(frameDiffers(window->rect()), QString());
+            QCOMPARE(FramePixel(window, centre.x(), centre.y()), QRgb{0});
         } else if (what == "a fuchsia swatch") {
-            const QRect box = form->cbOkvirLoptice->geometry();
+            auto* ballOutline = find<zalindo::ColorBox>("cbOkvirLoptice");
+            const QRect box = inWindow(ballOutline);
             const int before = fuchsiaPixels(box);
-            Pick(form->cbOkvirLoptice, "Fuchsia");
-            QCOMPARE(form->cbOkvirLoptice->currentText(), QStringLiteral("Fuchsia"));
+            Pick(ballOutline, "Fuchsia");
+            QCOMPARE(ballOutline->currentText(), QStringLiteral("Fuchsia"));
             QTRY_VERIFY(fuchsiaPixels(box) >= before + 8 * 8);
-            QTRY_COMPARE(frameDiffers(form->rect()), QString());
+            QTRY_COMPARE(frameDiffers(window->rect()), QString());
         }
-        QTRY_VERIFY(maskHolds(form->rect()));
+        QTRY_VERIFY(maskHolds(window->rect()));
     }
 
     // The ball's tick clears only in what it repainted: a fuchsia pixel put into the frame
     // elsewhere stays, while the ball's new place is cleared where it is fuchsia.
     void aTickClearsOnlyWhatItRepainted() {
-        Pick(form->cbUnutra, "Fuchsia");
+        Pick(find<zalindo::ColorBox>("cbUnutra"), "Fuchsia");
         ballIntoTheArena();
-        QTRY_COMPARE(frameDiffers(form->rect()), QString());
-        auto& frame = *static_cast<QImage*>(form->backingStore()->paintDevice());
-        const QPoint marker(600, 50); // in the arena, far from the ball
-        QVERIFY(!form->shLoptica->geometry().adjusted(-10, -10, 10, 10).contains(marker));
+        QTRY_COMPARE(frameDiffers(window->rect()), QString());
+        auto& frame = *static_cast<QImage*>(window->backingStore()->paintDevice());
+        const QPoint marker = arenaAwayFromTheBall();
+        QVERIFY(!ball().adjusted(-10, -10, 10, 10).contains(marker));
         frame.setPixel(marker, Fuchsia);
-        const QRect before = form->shLoptica->geometry();
-        form->Timer1Timer();
-        const QRect swept = before.united(form->shLoptica->geometry());
+        const QRect before = ball();
+        clock->tickBall();
+        const QRect swept = before.united(ball());
+        QVERIFY(swept != before);
         QVERIFY(!swept.contains(marker));
         QTRY_COMPARE(frameDiffers(swept), QString());
-        QCOMPARE(FramePixel(form, marker.x(), marker.y()), Fuchsia);
+        QCOMPARE(FramePixel(window, marker.x(), marker.y()), Fuchsia);
     }
 
     // On X11 the shape does it all: the frame keeps the key colour.
     void onX11TheFrameKeepsTheKeyColour() {
         create(WindowSystem::X11);
-        QTRY_VERIFY(FramePixel(form, 350, 300) != 0);
-        QCOMPARE(FramePixel(form, 350, 520), Fuchsia);
-        QCOMPARE(form->mask(), QRegion(0, 0, 700, 510) + QRegion(0, 535, 700, 140));
+        QTRY_VERIFY(FramePixel(window, 350, 300) != 0);
+        QCOMPARE(FramePixel(window, 350, 520), Fuchsia);
+        QCOMPARE(window->mask(), QRegion(0, 0, 700, 510) + QRegion(0, 535, 700, 140));
     }
 
     // At any scale (the ctest runs at QT_SCALE_FACTOR 2 and 1.5 too), no pixel of the frame is
     // left fuchsia, the strip is cleared in every device pixel it covers and the arena and the
     // panel are drawn: no seam of the key colour at their edges. A press on the ball scores.
     void theFrameHasNoSeamAtAnyScale() {
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        form->shLoptica->move(300, 200);
-        form->Timer1Timer();
-        const QImage* frame = &Frame(form);
+        ballIntoTheArena();
+        const QImage* frame = &Frame(window);
         const qreal ratio = frame->devicePixelRatio();
-        QTRY_VERIFY(FramePixel(form, int(350 * ratio), int(300 * ratio)) != 0);
-        QCOMPARE(frame->size(), (QSizeF(form->size()) * ratio).toSize());
+        QTRY_VERIFY(FramePixel(window, int(350 * ratio), int(300 * ratio)) != 0);
+        QCOMPARE(frame->size(), (QSizeF(window->size()) * ratio).toSize());
         for (int y = 0; y < frame->height(); ++y) {
             // The logical rows the device row spans: wholly in the strip, wholly in the arena or
             // the panel, or (at a fractional scale) across an edge, which may go either way.
@@ -220,7 +246,7 @@ private Q_SLOTS:
             const bool inStrip = top >= 510 && bottom <= 535;
             const bool drawn = bottom <= 510 || top >= 535;
             for (int x = 0; x < frame->width(); ++x) {
-                const QRgb pixel = FramePixel(form, x, y);
+                const QRgb pixel = FramePixel(window, x, y);
                 const char* fault = pixel == Fuchsia        ? "fuchsia"
                                     : inStrip && pixel != 0 ? "drawn in the strip"
                                     : drawn && pixel == 0   ? "cleared"
@@ -230,9 +256,8 @@ private Q_SLOTS:
                         QStringLiteral("%1 at %2,%3 (x%4)").arg(fault).arg(x).arg(y).arg(ratio)));
             }
         }
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
-                          form->shLoptica->geometry().center());
-        QCOMPARE(form->Game.Score, 1);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, ball().center());
+        QCOMPARE(find<QLabel>("lblPoeni")->text(), QStringLiteral("1"));
     }
 
     // The right and middle buttons: a press that moves beyond the drag distance is a drag (the
@@ -264,61 +289,77 @@ private Q_SLOTS:
         // Nowhere, just short of the drag distance, or `moved` times it; first short of it.
         const QPoint shortOf(distance - 2, 0);
         const QPoint offset = moved < 0 ? shortOf : QPoint(distance, 0) * moved;
-        const QPoint before = form->pos();
-        QTest::mousePress(form->windowHandle(), button, {}, at);
+        const QPoint before = window->pos();
+        QTest::mousePress(window->windowHandle(), button, {}, at);
         if (moved != 0) {
-            QTest::mouseMove(form->windowHandle(), at + shortOf);
-            QCOMPARE(form->pos(), before); // no drag yet
+            QTest::mouseMove(window->windowHandle(), at + shortOf);
+            QCOMPARE(window->pos(), before); // no drag yet
         }
-        QTest::mouseMove(form->windowHandle(), at + offset);
-        QCOMPARE(form->pos(), drags ? before + offset : before);
-        QTest::mouseRelease(form->windowHandle(), button, {}, at + offset - (form->pos() - before));
-        QTRY_COMPARE(form->PopupMenu->isVisible(), menu);
+        QTest::mouseMove(window->windowHandle(), at + offset);
+        QCOMPARE(window->pos(), drags ? before + offset : before);
+        QTest::mouseRelease(window->windowHandle(), button, {},
+                            at + offset - (window->pos() - before));
+        QTRY_COMPARE(this->menu()->isVisible(), menu);
         if (menu)
-            form->PopupMenu->close();
+            this->menu()->close();
         // Afterwards the window stays put.
-        QTest::mouseMove(form->windowHandle(), at + QPoint(100, 50));
-        QCOMPARE(form->pos(), drags ? before + offset : before);
+        QTest::mouseMove(window->windowHandle(), at + QPoint(100, 50));
+        QCOMPARE(window->pos(), drags ? before + offset : before);
     }
 
     // A right click on the arena during a game is no drag: it opens the menu.
     void aRightDragOnTheArenaDuringAGameMovesNothing() {
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        form->shLoptica->move(600, 400);
-        const QPoint before = form->pos();
-        QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, QPoint(100, 100));
-        QTest::mouseMove(form->windowHandle(), QPoint(160, 130));
-        QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, QPoint(160, 130));
-        QCOMPARE(form->pos(), before);
-        QTRY_VERIFY(form->PopupMenu->isVisible());
+        ballIntoTheArena();
+        const QPoint at = arenaAwayFromTheBall();
+        const QPoint before = window->pos();
+        QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, at);
+        QTest::mouseMove(window->windowHandle(), at + QPoint(60, 30));
+        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, at + QPoint(60, 30));
+        QCOMPARE(window->pos(), before);
+        QTRY_VERIFY(menu()->isVisible());
     }
 
     // The desktop places the windows: the game centres none of them. The high-score and about
     // windows and the messages are transient for the main window (or for the high-score window,
     // itself transient for it), so the desktop puts them over it.
     void placementIsTheDesktopsAndTheOtherWindowsAreTransient() {
-        QVERIFY(form->geometry().center() != form->screen()->geometry().center());
-        for (QDialog* dialog : {static_cast<QDialog*>(m_game.windows.Form2.get()),
-                                static_cast<QDialog*>(m_game.windows.Form3.get())}) {
+        m_main.destroy();
+        testsupport::GameFixture game;
+        QVERIFY(game.create());
+        window = game.window();
+        clock = &game.clock;
+        game.game->start();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(window->geometry().center() != window->screen()->geometry().center());
+        const struct {
+            QDialog* dialog;
+            Qt::Key key;
+        } others[] = {{game.game->highScoreWindow(), Qt::Key_F},
+                      {game.game->aboutWindow(), Qt::Key_A}};
+        for (const auto& [dialog, key] : others) {
             QWindow* transientParent = nullptr;
-            m_script.onNextDialog([&](QDialog* shown) {
-                transientParent = shown->windowHandle()->transientParent();
-                shown->close();
+            QDialog* shown = nullptr;
+            m_script.onNextDialog([&](QDialog* d) {
+                shown = d;
+                transientParent = d->windowHandle()->transientParent();
+                d->close();
             });
-            QTest::keyClick(form, dialog == m_game.windows.Form2.get() ? Qt::Key_F : Qt::Key_A,
-                            Qt::ControlModifier);
-            QCOMPARE(transientParent, form->windowHandle());
+            QTest::keyClick(window, key, Qt::ControlModifier);
+            QTRY_VERIFY(shown);
+            QCOMPARE(shown, dialog);
+            QCOMPARE(transientParent, window->windowHandle());
         }
         // A game's result entering a list: the congratulation, then the high-score window.
         m_script.onNextDialog([](QDialog* shown) { shown->close(); });
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        form->shLoptica->move(200, 200);
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
-                          form->shLoptica->geometry().center());
-        while (form->Game.TicksElapsed < zalindo::GameLengthTicks)
-            form->Timer2Timer();
+        ballIntoTheArena();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, ball().center());
+        QCOMPARE(find<QLabel>("lblPoeni")->text(), QStringLiteral("1"));
+        clock->tickCountdown(zalindo::GameLengthTicks);
         QCOMPARE(m_script.boxes.size(), std::size_t{1});
-        QCOMPARE(m_script.boxes[0].transientParent, form->windowHandle());
+        QCOMPARE(m_script.boxes[0].transientParent, window->windowHandle());
+        game.destroy();
+        window = nullptr;
+        clock = nullptr;
     }
 };
 
