@@ -272,6 +272,11 @@ void OptionsPanel::paintEvent(QPaintEvent* event) {
 }
 
 void OptionsPanel::mousePressEvent(QMouseEvent* event) {
+    // A press a label passed on is not one on the panel: labels take no part in moving.
+    if (childAt(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
     event->accept();
     Q_EMIT backgroundPressed(event->button(), event->globalPosition().toPoint());
 }

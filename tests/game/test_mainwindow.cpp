@@ -607,9 +607,9 @@ private Q_SLOTS:
         const auto plain = [&] {
             QImage image(window->size(), QImage::Format_RGB32);
             QPainter painter(&image);
-            const QRect arena = arena()->geometry();
-            painter.fillRect(arena, arenaOutline);
-            painter.fillRect(arena.adjusted(3, 3, -3, -3), arenaFill);
+            const QRect area = arena()->geometry();
+            painter.fillRect(area, arenaOutline);
+            painter.fillRect(area.adjusted(3, 3, -3, -3), arenaFill);
             painter.setPen(ballOutline);
             painter.setBrush(ballFill);
             painter.drawEllipse(ball().adjusted(0, 0, -1, -1));
