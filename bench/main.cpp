@@ -6,6 +6,7 @@
 #include "WindowBenchmarks.h"
 #include "common/CoreBenchmarks.h"
 #include "common/Ratios.h"
+#include "game/GameState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,7 @@ namespace {
 using namespace benchsupport;
 
 /// The ball's tick period: every cost below is also given as a share of it.
-constexpr double TickPeriodSeconds = 0.010;
+constexpr double TickPeriodSeconds = zalindo::BallTickMs / 1000.0;
 
 std::string Format(const char* format, double value) {
     char text[64];
@@ -66,7 +67,7 @@ std::string Table(const CollectingReporter& reporter) {
     };
     std::ostringstream out;
     out << "| Figure | per operation | reference | ratio (reference / figure) | share of the "
-           "10 ms tick |\n|---|---|---|---|---|\n";
+           "ball's tick |\n|---|---|---|---|---|\n";
     for (const Ratio& ratio : ratios) {
         const Figure* measured = reporter.find(ratio.measured);
         const Figure* reference = reporter.find(ratio.reference);
@@ -97,7 +98,7 @@ std::string Table(const CollectingReporter& reporter) {
     if (const Figure* password = reporter.find(PasswordName))
         out << "\nOne password check takes "
             << Format("%.1f", password->secondsPerIteration / TickPeriodSeconds)
-            << " ball ticks of 10 ms.\n";
+            << " ball ticks of " << zalindo::BallTickMs << " ms.\n";
     return out.str();
 }
 

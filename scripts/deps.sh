@@ -9,7 +9,7 @@ test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdo
            imagemagick libjpeg-turbo-progs clang-format python3 desktop-file-utils dpkg-dev lintian
            appstream dbus-daemon dbus-session-bus-common openbox xfwm4 kwin-x11 mutter weston
            xwayland gnome-shell kwin-wayland plasma-wayland-protocols libwayland-dev
-           libwayland-bin libglib2.0-bin dconf-gsettings-backend locales)
+           libwayland-bin libglib2.0-bin dconf-gsettings-backend locales valgrind)
 
 pkgs=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")

@@ -55,9 +55,10 @@ GameApplication::GameApplication(SettingsLocations passwordSettings, GameClock* 
     // The working folder as the system's bytes: a QString would replace those of a name that is
     // not UTF-8, and the lists would then be looked for in a folder that is not there.
     std::error_code noFolder;
-    m_highScores.load(std::filesystem::current_path(noFolder), [window](const std::string& message) {
-        ShowErrorBox(QString::fromLocal8Bit(message.c_str()), window);
-    });
+    m_highScores.load(std::filesystem::current_path(noFolder),
+                      [window](const std::string& message) {
+                          ShowErrorBox(QString::fromLocal8Bit(message.c_str()), window);
+                      });
 
     connect(window, &MainWindow::gameOver, this,
             [this, window](std::size_t difficulty, std::int32_t score, const QString& name) {

@@ -12,9 +12,9 @@ namespace zalindo {
 /// a square of its own colour on the options panel and a high-score list of its own, on a tab of
 /// the high-score window that carries its word.
 struct Difficulty {
-    std::string_view word;   ///< "Lako": in the caption under the squares and on the list's tab
-    int ballSize;            ///< the ball's width and height in pixels
-    std::uint32_t colour;    ///< its square's fill, 0xRRGGBB
+    std::string_view word;     ///< "Lako": in the caption under the squares and on the list's tab
+    int ballSize;              ///< the ball's width and height in pixels
+    std::uint32_t colour;      ///< its square's fill, 0xRRGGBB
     std::string_view listFile; ///< its high-score list, in the data folder
 };
 

@@ -6,8 +6,8 @@ namespace zalindo {
 
 /// One row of the game's state table: what holds in a phase (GamePhase, in GameState.h).
 struct PhaseRow {
-    bool gameActive; ///< a game has started and not ended: the difficulty can't change
-    bool stopped;    ///< the ball stands still and takes no points
+    bool gameActive;     ///< a game has started and not ended: the difficulty can't change
+    bool stopped;        ///< the ball stands still and takes no points
     const char* caption; ///< of the start button and of its menu item
     bool timersOn;       ///< both timers, the ball's and the countdown's, always together
 };

@@ -108,8 +108,7 @@ void MainWindow::buildMenu() {
     item("Autor1", QStringLiteral("Autor"), QKeySequence(Qt::CTRL | Qt::Key_A),
          &MainWindow::aboutRequested);
     separator("N1");
-    item("Izlaz1", QStringLiteral("Izlaz"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-         &MainWindow::quit);
+    item("Izlaz1", QStringLiteral("Izlaz"), QKeySequence(Qt::CTRL | Qt::Key_Q), &MainWindow::quit);
 }
 
 void MainWindow::connectControls() {
@@ -184,9 +183,8 @@ void MainWindow::switchPhase(const Transition& transition) {
 }
 
 void MainWindow::showTimeLeft() {
-    m_panel->showTimeLeft(m_game.phase == GamePhase::Ready
-                              ? TimeShownAtStart
-                              : GameLengthTicks - m_game.ticksElapsed);
+    m_panel->showTimeLeft(m_game.phase == GamePhase::Ready ? TimeShownAtStart
+                                                           : GameLengthTicks - m_game.ticksElapsed);
 }
 
 void MainWindow::startCommand() {

@@ -2,10 +2,10 @@
 
 #include "game/Difficulty.h"
 #include "game/GameState.h"
-#include "platform/NameValidator.h"
 #include "platform/ColorBox.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
+#include "platform/NameValidator.h"
 #include "platform/Shape.h"
 
 #include <QFocusEvent>
@@ -162,10 +162,10 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
     m_restartButton = MakeButton(this, "BitBtn6", QStringLiteral("Restart"), {528, 33, 81, 25});
     m_hideButton = MakeButton(this, "BitBtn7", QStringLiteral("Sakrij opcije"), {528, 97, 81, 25});
 
-    const std::array<QWidget*, 11> tabOrder{
-        m_startButton,      m_arenaFillBox, m_ballOutlineBox, m_ballFillBox,
-        m_nameEdit,         m_highScoresButton, m_aboutButton, m_exitButton,
-        m_arenaOutlineBox, m_restartButton, m_hideButton};
+    const std::array<QWidget*, 11> tabOrder{m_startButton,   m_arenaFillBox, m_ballOutlineBox,
+                                            m_ballFillBox,   m_nameEdit,     m_highScoresButton,
+                                            m_aboutButton,   m_exitButton,   m_arenaOutlineBox,
+                                            m_restartButton, m_hideButton};
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -272,6 +272,11 @@ void OptionsPanel::paintEvent(QPaintEvent* event) {
 }
 
 void OptionsPanel::mousePressEvent(QMouseEvent* event) {
+    // A press a label passed on is not one on the panel: labels take no part in moving.
+    if (childAt(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
     event->accept();
     Q_EMIT backgroundPressed(event->button(), event->globalPosition().toPoint());
 }

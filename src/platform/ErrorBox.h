@@ -29,7 +29,7 @@ void ShowHandlerError(const std::exception& error, QWidget* parent);
 
 /// Runs an event handler. An exception ends the handler at that point and is shown in the
 /// default error box; the program goes on running. A template, so that the ball's tick, run
-/// through it 100 times a second, costs no allocation.
+/// through it on every tick of the ball, costs no allocation.
 template <typename Handler> void RunHandler(Handler&& handler, QWidget* parent = nullptr) {
     try {
         std::forward<Handler>(handler)();

@@ -55,7 +55,7 @@ void Shape::paintEvent(QPaintEvent* event) {
 void Shape::paintRectangle(QPainter& painter, const QRect& r, const QRegion& dirty,
                            const QColor& pen, int penWidth, const QColor& brush) {
     // Each pixel is filled once, and only the parts the repaint touches: the moving ball has the
-    // arena repaint a small square of its inside 100 times a second.
+    // arena repaint a small square of its inside on every tick.
     const int w = std::max(0, penWidth);
     const QRect inner = r.adjusted(w, w, -w, -w);
     if (!inner.isValid()) {

@@ -1,10 +1,16 @@
 // A whole game's way into the high-score lists: the end of a game records its result, announces
 // an entry and shows it; the labels of the high-score window are refilled only where they should.
 
-#include "game/GameWindows.h"
+#include "about/AboutWindow.h"
+#include "app/GameApplication.h"
+#include "game/ArenaWidget.h"
+#include "game/MainWindow.h"
+#include "highscore/HighScoreWindow.h"
 #include "platform/ColorBox.h"
 #include "platform/ErrorBox.h"
 #include "platform/Shape.h"
+#include "support/Controls.h"
+#include "support/ManualClock.h"
 #include "support/ModalScript.h"
 
 #include <QAction>
@@ -26,25 +32,48 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using testsupport::Find;
 using testsupport::ModalScript;
 
 class GameAndScoresTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    zalindo::GameWindows m_windows;
+    testsupport::ManualClock m_clock;
+    std::unique_ptr<zalindo::GameApplication> m_game;
     std::unique_ptr<ModalScript> m_script;
-    TForm1* form = nullptr;
-    TForm2* form2 = nullptr;
+    zalindo::MainWindow* form = nullptr;
 
+    QPushButton* button(const char* name) const { return Find<QPushButton>(form, name); }
+    QDialog* highScoreWindow() const { return m_game->highScoreWindow(); }
+    /// What the high-score window shows in row `row` (0..9) of tab `tab` ('L', 'S' or 'T').
+    QString shownName(char tab, int row) const {
+        return Find<QLabel>(highScoreWindow(),
+                            qPrintable(QStringLiteral("lblIme%1%2").arg(row + 1).arg(tab)))
+            ->text();
+    }
+    QString shownScore(char tab, int row) const {
+        return Find<QLabel>(highScoreWindow(),
+                            qPrintable(QStringLiteral("lblSkor%1%2").arg(row + 1).arg(tab)))
+            ->text();
+    }
+
+    /// A game with `presses` points on the ball, played out to its last countdown tick.
     void playAGame(int presses) {
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        form->shLoptica->move(200, 200);
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        m_clock.tickBall(50);
+        const auto* arena = Find<zalindo::ArenaWidget>(form, "shArena");
         for (int i = 0; i < presses; ++i)
-            QTest::mouseClick(form->shLoptica, Qt::LeftButton);
+            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, arena->ballRect().center());
         // Each tick runs as the timer runs it: an error ends the tick and shows the error box.
-        while (form->Game.TicksElapsed < zalindo::GameLengthTicks)
-            zalindo::RunHandler([this] { form->Timer2Timer(); }, form);
+        m_clock.tickCountdown(zalindo::GameLengthTicks);
+    }
+
+    /// The game as the program starts it: the other windows follow the main window's first frame.
+    void startAsTheProgramDoes(zalindo::SettingsLocations settings) {
+        m_game = std::make_unique<zalindo::GameApplication>(std::move(settings), &m_clock);
+        form = &m_game->mainWindow();
+        m_game->start();
     }
 
     QByteArray fileBytes(const QString& name) const {
@@ -58,13 +87,16 @@ class GameAndScoresTest : public QObject {
         file.write(bytes);
     }
 
+    /// The game with all its windows created at once, the main window shown.
     void start() {
         zalindo::SettingsLocations settings{m_dir->filePath("no-user-settings.conf"),
                                             {QStringLiteral(ZALINDO_SHIPPED_SETTINGS)}};
-        m_windows = zalindo::CreateGameWindows(settings);
-        form = m_windows.Form1.get();
-        form2 = m_windows.Form2.get();
-        zalindo::ShowMainWindow(*form);
+        m_game = std::make_unique<zalindo::GameApplication>(settings, &m_clock);
+        m_game->createWindows();
+        form = &m_game->mainWindow();
+        form->show();
+        form->raise();
+        form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
 
@@ -77,7 +109,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        m_windows = zalindo::GameWindows();
+        m_game.reset();
         m_script.reset();
         QDir::setCurrent(QDir::tempPath());
         m_dir.reset();
@@ -87,40 +119,40 @@ private Q_SLOTS:
     // frame, and the high-score lists are filled as the first activation fills them.
     void theProgramCreatesTheOtherWindowsAfterTheFirstFrame() {
         writeFile("HighScoreLako.ini", "Ana=9\r\n");
-        zalindo::StartGame(m_windows, {m_dir->filePath("no-user-settings.conf"), {}});
-        form = m_windows.Form1.get();
+        startAsTheProgramDoes({m_dir->filePath("no-user-settings.conf"), {}});
         QVERIFY(form->isVisible());
-        QVERIFY(!m_windows.Form2 && !m_windows.Form3);
+        QVERIFY(!m_game->highScoreWindow() && !m_game->aboutWindow());
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QTRY_VERIFY(m_windows.Form2 && m_windows.Form3);
-        QCOMPARE(form->Form2, m_windows.Form2.get());
-        QCOMPARE(form->Form3, m_windows.Form3.get());
-        QCOMPARE(m_windows.Form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
-        QCOMPARE(m_windows.Form2->scoreLabels(0)[0]->text(), QStringLiteral("9"));
+        QTRY_VERIFY(m_game->highScoreWindow() && m_game->aboutWindow());
+        // They are the main window's own (window systems keep them over it).
+        QCOMPARE(highScoreWindow()->parentWidget(), form);
+        QCOMPARE(Find<QDialog>(form, "Form3"), static_cast<QDialog*>(m_game->aboutWindow()));
+        QCOMPARE(shownName('L', 0), QStringLiteral("Ana"));
+        QCOMPARE(shownScore('L', 0), QStringLiteral("9"));
     }
 
     // A command that needs one of them sooner creates them at once.
     void aCommandBeforeTheFirstFrameCreatesTheOtherWindows() {
-        zalindo::StartGame(m_windows, {m_dir->filePath("no-user-settings.conf"), {}});
-        form = m_windows.Form1.get();
-        QVERIFY(!m_windows.Form3);
+        startAsTheProgramDoes({m_dir->filePath("no-user-settings.conf"), {}});
+        QVERIFY(!m_game->aboutWindow());
         QDialog* opened = nullptr;
         m_script->onNextDialog([&](QDialog* dialog) {
             opened = dialog;
             dialog->reject();
         });
-        form->BitBtn4Click();
-        QVERIFY(m_windows.Form3 && m_windows.Form2);
-        QCOMPARE(opened, m_windows.Form3.get());
+        button("BitBtn4")->click();
+        QVERIFY(m_game->aboutWindow() && m_game->highScoreWindow());
+        QCOMPARE(opened, static_cast<QDialog*>(m_game->aboutWindow()));
     }
 
     void aQualifyingResultIsSavedAnnouncedAndShown() {
         start();
-        QTest::mouseClick(form->ShSrednje, Qt::LeftButton);
-        form->edIme->setText(QString::fromUtf8("Đorđe"));
+        QTest::mouseClick(Find<QWidget>(form, "ShSrednje"), Qt::LeftButton);
+        Find<QLineEdit>(form, "edIme")->setText(QString::fromUtf8("Đorđe"));
         bool shownOnItsTab = false;
         m_script->onNextDialog([&](QDialog* dialog) {
-            shownOnItsTab = dialog == form2 && form2->PageControl1->currentIndex() == 1;
+            shownOnItsTab = dialog == highScoreWindow() &&
+                            Find<QTabWidget>(dialog, "PageControl1")->currentIndex() == 1;
             dialog->accept();
         });
         playAGame(3);
@@ -128,15 +160,15 @@ private Q_SLOTS:
         QCOMPARE(m_script->boxes.size(), std::size_t{1});
         QCOMPARE(m_script->boxes[0].text,
                  QString::fromUtf8("Čestitamo! Dospeli ste na highscore listu!"));
-        QCOMPARE(form2->nameLabels(1)[0]->text(), QString::fromUtf8("Đorđe"));
-        QCOMPARE(form2->scoreLabels(1)[0]->text(), QStringLiteral("3"));
+        QCOMPARE(shownName('S', 0), QString::fromUtf8("Đorđe"));
+        QCOMPARE(shownScore('S', 0), QStringLiteral("3"));
         // Written in Windows-1250, ten lines, the new one on top.
         const QByteArray saved = fileBytes("HighScoreSrednje.ini");
         QVERIFY(saved.startsWith("\xD0or\xF0"
                                  "e=3\r\n"));
         QCOMPARE(saved.count("\r\n"), 10);
         QVERIFY(fileBytes("HighScoreLako.ini").isEmpty()); // untouched lists are not written
-        QCOMPARE(form->phase(), zalindo::GamePhase::Over);
+        QCOMPARE(button("BitBtn1")->text(), QStringLiteral("Nova igra"));
     }
 
     void aResultThatDoesNotQualifyIsNeitherSavedNorAnnounced() {
@@ -145,7 +177,7 @@ private Q_SLOTS:
         playAGame(4); // equal to the lowest: not enough
         QVERIFY(m_script->boxes.empty());
         QCOMPARE(fileBytes("HighScoreLako.ini"), QByteArray("Ana=9\r\nBoba=4\r\n"));
-        QCOMPARE(form->TabelaLako.entries, (zalindo::ScoreList{"Ana=9", "Boba=4"}));
+        QCOMPARE(m_game->highScores().entries(0), (zalindo::ScoreList{"Ana=9", "Boba=4"}));
     }
 
     void aFailedSaveIsReportedAndNotAnnounced() {
@@ -159,10 +191,10 @@ private Q_SLOTS:
         QVERIFY(m_script->boxes[0].text.endsWith("."));
         QCOMPARE(m_script->boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(m_script->boxes[0].title, zalindo::ApplicationTitle());
-        QVERIFY(!form2->isVisible());
+        QVERIFY(!highScoreWindow()->isVisible());
         // The list in memory keeps the result, and the game has ended as usual.
-        QCOMPARE(form->TabelaLako.entries.front(), std::string("Nepoznati=2"));
-        QCOMPARE(form->BitBtn1->text(), QStringLiteral("Nova igra"));
+        QCOMPARE(m_game->highScores().entries(0).front(), std::string("Nepoznati=2"));
+        QCOMPARE(button("BitBtn1")->text(), QStringLiteral("Nova igra"));
     }
 
     void anUnreadableListIsReportedAndStartUpGoesOn() {
@@ -171,12 +203,13 @@ private Q_SLOTS:
         QCOMPARE(m_script->boxes.size(), std::size_t{1});
         QVERIFY(m_script->boxes[0].text.startsWith(
             QStringLiteral("Cannot open file \"%1").arg(m_dir->filePath("HighScoreSrednje.ini"))));
-        // Every later step of start-up still ran.
-        QCOMPARE(form->shLoptica->size(), QSize(45, 45));
-        QCOMPARE(form->cbOkvirLoptice->currentText(), QStringLiteral("Red"));
-        QCOMPARE(form->Game.PlayerName, std::string("Nepoznati"));
-        QVERIFY(form->TabelaSrednje.entries.empty());
-        QCOMPARE(form->TabelaTesko.entries.size(), std::size_t{10});
+        // Everything after it still came up.
+        QCOMPARE(Find<zalindo::ArenaWidget>(form, "shArena")->ballRect().size(), QSize(45, 45));
+        QCOMPARE(Find<zalindo::ColorBox>(form, "cbOkvirLoptice")->currentText(),
+                 QStringLiteral("Red"));
+        QCOMPARE(Find<QLineEdit>(form, "edIme")->text(), QStringLiteral("Nepoznati"));
+        QVERIFY(m_game->highScores().entries(1).empty());
+        QCOMPARE(m_game->highScores().entries(2).size(), std::size_t{10});
     }
 
     // File names are bytes: in a data folder whose name is not UTF-8 (Latin-1 "latén") the game
@@ -200,7 +233,7 @@ private Q_SLOTS:
                  QStringLiteral("Cannot open file \"%1/lat\uFFFDn/HighScoreSrednje.ini\". Is a "
                                 "directory.")
                      .arg(m_dir->path()));
-        QCOMPARE(form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
+        QCOMPARE(shownName('L', 0), QStringLiteral("Ana"));
         m_script->onNextDialog([](QDialog* d) { d->accept(); });
         playAGame(12);
         std::ifstream saved((folder + "/HighScoreLako.ini").toStdString(), std::ios::binary);
@@ -212,37 +245,38 @@ private Q_SLOTS:
     void labelsAreRefilledOnlyAtTheirPoints() {
         writeFile("HighScoreLako.ini", "Ana=9\r\n");
         start();
-        // The first activation filled them.
-        QCOMPARE(form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
-        // A change of the list alone shows nowhere until a refill point...
-        form->TabelaLako.entries[0] = "Bora=8";
+        // They were filled when the window was made.
+        QCOMPARE(shownName('L', 0), QStringLiteral("Ana"));
+        // Deleting every list changes them in memory and on disk, and shows nowhere until a
+        // refill point...
+        m_game->highScores().clearAll();
         m_script->onNextDialog([](QDialog* d) { d->accept(); });
-        form->BitBtn4Click(); // the about window: closing it refills nothing
-        QCOMPARE(form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
+        button("BitBtn4")->click(); // the about window: closing it refills nothing
+        QCOMPARE(shownName('L', 0), QStringLiteral("Ana"));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QCOMPARE(form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
+        QCOMPARE(shownName('L', 0), QStringLiteral("Ana"));
         // ...such as the high-score command.
         QString shown;
         m_script->onNextDialog([&](QDialog* d) {
-            shown = form2->nameLabels(0)[0]->text();
+            shown = shownName('L', 0);
             d->accept();
         });
         QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(shown, QStringLiteral("Bora"));
+        QCOMPARE(shown, QStringLiteral("..."));
     }
 
     void theHighScoreWindowCanBeOpenedWhileAGameRunsAndTheGameGoesOn() {
         start();
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
         bool ranBehind = false;
         m_script->onNextDialog([&](QDialog* d) {
-            ranBehind = form->Timer1->isActive() && form->Timer2->isActive();
+            ranBehind = m_clock.isRunning();
             d->accept();
         });
-        QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(button("BitBtn2"), Qt::LeftButton);
         QVERIFY(ranBehind);
-        QCOMPARE(form->phase(), zalindo::GamePhase::Running);
+        QCOMPARE(button("BitBtn1")->text(), QStringLiteral("Zaustavi"));
     }
 };
 

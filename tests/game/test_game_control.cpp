@@ -25,17 +25,16 @@ struct ControlCase {
     OptionsChange options;
     bool gameActive, stopped;
     int ticksAfter, scoreAfter;
-    const char* caption; // of the phase the game is in afterwards (PhaseOf)
+    const char* caption; // of the phase the game is in afterwards
     bool timersOn;
 };
 
-// A game in `phase` as the flags (and for Over the caption) give it, with a score of 7.
+// A game in `phase` with a score of 7.
 zalindo::GameState GameIn(GamePhase phase, int ticks) {
     zalindo::GameState game;
-    game.GameActive = zalindo::RowOf(phase).gameActive;
-    game.Stopped = zalindo::RowOf(phase).stopped;
-    game.TicksElapsed = ticks;
-    game.Score = 7;
+    game.phase = phase;
+    game.ticksElapsed = ticks;
+    game.score = 7;
     return game;
 }
 
@@ -44,26 +43,21 @@ class Control : public ::testing::TestWithParam<ControlCase> {};
 TEST_P(Control, StepsAndLeavesTheRowOfItsPhase) {
     const ControlCase& c = GetParam();
     zalindo::GameState game = GameIn(c.from, c.ticksBefore);
-    bool captionSaysOver = c.from == GamePhase::Over;
-    ASSERT_EQ(zalindo::PhaseOf(game, captionSaysOver), c.from);
 
     const zalindo::Transition t = c.event == GameEvent::CountdownTick
-                                      ? zalindo::CountdownTick(c.from, game)
+                                      ? zalindo::CountdownTick(game)
                                       : zalindo::NextTransition(c.from, c.event);
     zalindo::Enter(t, game);
-    // The caption the window writes: the new phase's when the step switches, else unchanged.
-    if (t.switchesPhase())
-        captionSaysOver = t.to == GamePhase::Over;
-    const GamePhase now = zalindo::PhaseOf(game, captionSaysOver);
+    const GamePhase now = game.phase;
 
     EXPECT_EQ(t.step, c.step);
     EXPECT_EQ(t.to, c.to);
     EXPECT_EQ(now, c.to);
     EXPECT_EQ(t.options, c.options);
-    EXPECT_EQ(game.GameActive, c.gameActive);
-    EXPECT_EQ(game.Stopped, c.stopped);
-    EXPECT_EQ(game.TicksElapsed, c.ticksAfter);
-    EXPECT_EQ(game.Score, c.scoreAfter);
+    EXPECT_EQ(zalindo::IsGameActive(game), c.gameActive);
+    EXPECT_EQ(zalindo::IsStopped(game), c.stopped);
+    EXPECT_EQ(game.ticksElapsed, c.ticksAfter);
+    EXPECT_EQ(game.score, c.scoreAfter);
     EXPECT_EQ(std::string(zalindo::StartCaption(now)), c.caption);
     EXPECT_EQ(zalindo::RowOf(now).timersOn, c.timersOn);
 }
@@ -101,25 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         ),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Control, PhaseIsReadFromTheFlagsAndTheCaption) {
-    for (const GamePhase phase : {Ready, Running, Paused, Over}) {
-        const zalindo::GameState game = GameIn(phase, 0);
-        EXPECT_EQ(zalindo::PhaseOf(game, phase == Over), phase);
-    }
-    // The caption wins over the flags: a game whose button reads "Nova igra" is over.
-    EXPECT_EQ(zalindo::PhaseOf(GameIn(Running, 3), true), Over);
-    EXPECT_EQ(zalindo::PhaseOf(GameIn(Paused, 3), true), Over);
-    // Over with the caption of another phase reads as Ready: the flags alone can't tell.
-    EXPECT_EQ(zalindo::PhaseOf(GameIn(Over, 29), false), Ready);
-}
-
 TEST(Control, AWholeGameEndsOnItsTwentyNinthTickPausesNotCounted) {
     zalindo::GameState game = GameIn(Ready, 0);
-    GamePhase phase = Ready;
+    const GamePhase& phase = game.phase;
     auto apply = [&](const zalindo::Transition& t) {
         zalindo::Enter(t, game);
-        if (t.switchesPhase())
-            phase = t.to;
         return t.step;
     };
     apply(zalindo::NextTransition(phase, Start));
@@ -129,12 +109,12 @@ TEST(Control, AWholeGameEndsOnItsTwentyNinthTickPausesNotCounted) {
             EXPECT_EQ(apply(zalindo::NextTransition(phase, Start)), GameStep::Pause);
             EXPECT_EQ(apply(zalindo::NextTransition(phase, Start)), GameStep::Resume);
         }
-        if (apply(zalindo::CountdownTick(phase, game)) == GameStep::End)
+        if (apply(zalindo::CountdownTick(game)) == GameStep::End)
             ++ends;
     }
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(phase, Over);
-    EXPECT_EQ(game.TicksElapsed, zalindo::GameLengthTicks);
+    EXPECT_EQ(game.ticksElapsed, zalindo::GameLengthTicks);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // The main window driven through real Qt events on the offscreen platform: start-up, the game's
-// states, the ball, the difficulty squares, the keyboard and the see-through region.
+// states, the ball, the difficulty squares, the keyboard and the see-through region. Time is the
+// test's clock; the window is reached only through its controls, found by their layout names.
 
-#include "game/GameWindows.h"
+#include "game/ArenaWidget.h"
+#include "game/MainWindow.h"
 #include "platform/ColorBox.h"
 #include "platform/Shape.h"
-#include "support/GameFixture.h"
-#include "support/ModalDriver.h"
-#include "support/ModalScript.h"
+#include "support/Controls.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,29 +22,28 @@
 #include <array>
 #include <map>
 
+using testsupport::Find;
 using zalindo::GamePhase;
 
 namespace {
 
 // Where each phase leaves the controls the start command and restart touch.
 struct PhaseView {
-    bool gameActive;
-    bool stopped;
     QString caption;
-    bool timersOn;
+    bool clockRuns;
     bool optionsEnabled;
 };
 
 PhaseView Expected(GamePhase phase) {
     switch (phase) {
     case GamePhase::Ready:
-        return {false, true, "Pokreni", false, true};
+        return {"Pokreni", false, true};
     case GamePhase::Running:
-        return {true, false, "Zaustavi", true, false};
+        return {"Zaustavi", true, false};
     case GamePhase::Paused:
-        return {true, true, "Nastavi", false, false};
+        return {"Nastavi", false, false};
     case GamePhase::Over:
-        return {false, true, "Nova igra", false, false};
+        return {"Nova igra", false, false};
     }
     return {};
 }
@@ -53,68 +53,102 @@ PhaseView Expected(GamePhase phase) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    testsupport::GameFixture m_game;
-    testsupport::ModalScript m_script;
-    TForm1* form = nullptr;
+    testsupport::MainWindowFixture m_fixture;
+    zalindo::MainWindow* window = nullptr;
+
+    template <typename T = QWidget> T* find(const char* name) const {
+        return Find<T>(window, name);
+    }
+    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
+    QString text(const char* label) const { return find<QLabel>(label)->text(); }
+    QLineEdit* nameEdit() const { return find<QLineEdit>("edIme"); }
+    zalindo::ArenaWidget* arena() const { return find<zalindo::ArenaWidget>("shArena"); }
+    QRect ball() const { return arena()->ballRect(); }
+    QMenu* menu() const { return find<QMenu>("PopupMenu"); }
+    QAction* action(const char* name) const { return find<QAction>(name); }
+    zalindo::ColorBox* colorBox(const char* name) const { return find<zalindo::ColorBox>(name); }
 
     void checkPhase(GamePhase phase) {
         const PhaseView view = Expected(phase);
-        QCOMPARE(form->Game.GameActive, view.gameActive);
-        QCOMPARE(form->Game.Stopped, view.stopped);
-        QCOMPARE(form->BitBtn1->text(), view.caption);
-        QCOMPARE(form->Pokreni->text(), view.caption);
-        QCOMPARE(form->Timer1->isActive(), view.timersOn);
-        QCOMPARE(form->Timer2->isActive(), view.timersOn);
-        for (QWidget* w :
-             {static_cast<QWidget*>(form->cbOkvirLoptice), static_cast<QWidget*>(form->cbUnutra),
-              static_cast<QWidget*>(form->cbPoz), static_cast<QWidget*>(form->cbOkvirArene),
-              static_cast<QWidget*>(form->edIme)})
-            QCOMPARE(w->isEnabled(), view.optionsEnabled);
-        QCOMPARE(form->phase(), phase);
+        QCOMPARE(button("BitBtn1")->text(), view.caption);
+        QCOMPARE(action("Pokreni")->text(), view.caption);
+        QCOMPARE(m_fixture.clock.isRunning(), view.clockRuns);
+        for (const char* option : {"cbOkvirLoptice", "cbUnutra", "cbPoz", "cbOkvirArene", "edIme"})
+            QCOMPARE(find(option)->isEnabled(), view.optionsEnabled);
     }
 
+    /// The countdown runs out: ticks until the time display reads 0.
     void endGame() {
-        // A result that enters a list is announced: the message box is answered by the script,
-        // the high-score window closed here.
-        m_script.onNextDialog([](QDialog* d) { d->accept(); });
-        while (form->Game.TicksElapsed < zalindo::GameLengthTicks)
-            form->Timer2Timer();
+        for (int i = 0; i < zalindo::GameLengthTicks && text("lblVreme") != "0"; ++i)
+            m_fixture.clock.tickCountdown();
+        QCOMPARE(text("lblVreme"), QStringLiteral("0"));
     }
 
-    QPoint ballCentre() const { return form->shLoptica->rect().center(); }
+    /// The ball ticked down from above the arena well into it.
+    void ballIntoTheArena() {
+        m_fixture.clock.tickBall(50);
+        QVERIFY(QRect(3, 3, 694, 504).contains(ball()));
+    }
+
+    /// A press as the window system delivers it: at a point of the window, to whatever lies there.
+    void clickAt(const QPoint& at, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(window->windowHandle(), button, {}, at);
+        QTest::mouseRelease(window->windowHandle(), button, {}, at);
+    }
+
+    /// The colour the window draws at `at`.
+    QColor drawnAt(const QPoint& at) const {
+        return window->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+    }
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(m_game.create());
-        form = m_game.form();
-        zalindo::ShowMainWindow(*form);
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        zalindo::SeedRandom(1);
+        QVERIFY(m_fixture.create());
+        window = m_fixture.window.get();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
     }
 
     void cleanup() {
-        m_game.destroy();
-        form = nullptr;
+        m_fixture.destroy();
+        window = nullptr;
     }
 
     void startupLeavesTheGameReady() {
         checkPhase(GamePhase::Ready);
-        QCOMPARE(form->shLoptica->size(), QSize(45, 45));
-        QCOMPARE(form->shLoptica->y(), -45);
-        QVERIFY(form->shLoptica->x() >= 3 && form->shLoptica->x() <= 700);
-        QCOMPARE(form->lblVreme->text(), QStringLiteral("30"));
-        QCOMPARE(form->lblPoeni->text(), QStringLiteral("0"));
-        QCOMPARE(form->edIme->text(), QStringLiteral("Nepoznati"));
-        QCOMPARE(form->Game.PlayerName, std::string("Nepoznati"));
-        QCOMPARE(form->Game.Difficulty, 1);
-        QVERIFY(form->Game.MovingDown);
-        QCOMPARE(form->lblTezina->text(), QStringLiteral("Tezina igre: Lako "));
-        QCOMPARE(form->shLako->penColor(), QColor(Qt::black));
-        QCOMPARE(form->ShSrednje->penColor(), QColor(192, 192, 192));
-        QCOMPARE(form->shTesko->penColor(), QColor(192, 192, 192));
-        QVERIFY(form->Miniprikaz->isChecked());
-        QCOMPARE(form->Timer1->interval(), 10);
-        QCOMPARE(form->Timer2->interval(), 1000);
-        QCOMPARE(form->focusWidget(), form->BitBtn1);
+        QCOMPARE(ball().size(), QSize(45, 45));
+        QCOMPARE(ball().top(), -45);
+        QVERIFY(ball().left() >= 3 && ball().left() <= 700);
+        QCOMPARE(text("lblVreme"), QStringLiteral("30"));
+        QCOMPARE(text("lblPoeni"), QStringLiteral("0"));
+        QCOMPARE(nameEdit()->text(), QStringLiteral("Nepoznati"));
+        QCOMPARE(text("lblTezina"), QStringLiteral("Tezina igre: Lako "));
+        QCOMPARE(find<zalindo::Shape>("shLako")->penColor(), QColor(Qt::black));
+        QCOMPARE(find<zalindo::Shape>("ShSrednje")->penColor(), QColor(192, 192, 192));
+        QCOMPARE(find<zalindo::Shape>("shTesko")->penColor(), QColor(192, 192, 192));
+        QVERIFY(action("Miniprikaz")->isChecked());
+        QCOMPARE(window->focusWidget(), button("BitBtn1"));
+        // Ticked from above the arena, the ball comes down into it: it starts moving down.
+        const QRect before = ball();
+        m_fixture.clock.tickBall();
+        QCOMPARE(ball().top(), before.top() + 5);
+    }
+
+    void theGameRunsOnTimersOfTenMillisecondsAndOneSecond() {
+        zalindo::TimerClock clock;
+        QCOMPARE(Find<QTimer>(&clock, "Timer1")->interval(), 10);
+        QCOMPARE(Find<QTimer>(&clock, "Timer2")->interval(), 1000);
+        QCOMPARE(Find<QTimer>(&clock, "Timer1")->timerType(), Qt::PreciseTimer);
+        QVERIFY(!clock.isRunning());
+        clock.start();
+        QVERIFY(Find<QTimer>(&clock, "Timer1")->isActive());
+        QVERIFY(Find<QTimer>(&clock, "Timer2")->isActive());
+        clock.stop();
+        QVERIFY(!Find<QTimer>(&clock, "Timer1")->isActive());
+        QVERIFY(!Find<QTimer>(&clock, "Timer2")->isActive());
     }
 
     // The layout was measured in a font Linux doesn't have; its substitute must keep the labels
@@ -136,23 +170,24 @@ private Q_SLOTS:
     void labelsKeepTheirLayoutWidths() {
         QFETCH(QString, text);
         QFETCH(int, layoutWidth);
-        const auto labels = form->findChildren<QLabel*>();
-        const auto it = std::find_if(labels.begin(), labels.end(),
-                                     [&](const QLabel* l) { return l->text() == text; });
-        QVERIFY(it != labels.end());
-        const int width = (*it)->width();
+        const auto* label = find<QLabel>(QTest::currentDataTag());
+        QCOMPARE(label->text(), text);
+        const int width = label->width();
         QVERIFY2(std::abs(width - layoutWidth) <= std::max(4, layoutWidth / 8),
                  qPrintable(QStringLiteral("%1 px wide").arg(width)));
     }
 
     void menuHasItsItemsAndShortcuts() {
-        const QList<QAction*> items = form->PopupMenu->actions();
+        const QList<QAction*> items = menu()->actions();
         QCOMPARE(items.size(), 9);
+        const QStringList names{"Pokreni",    "Restart1", "HighScore1", "N2",    "Osvezi",
+                                "Miniprikaz", "Autor1",   "N1",         "Izlaz1"};
         const QStringList captions{"Pokreni",        "Restart", "HighScore", "",     "Osvezi",
                                    "Prikazi opcije", "Autor",   "",          "Izlaz"};
         const QStringList keys{"Ctrl+S", "Ctrl+R", "Ctrl+F", "",      "Shift+R",
                                "Ctrl+D", "Ctrl+A", "",       "Ctrl+Q"};
         for (int i = 0; i < items.size(); ++i) {
+            QCOMPARE(items[i]->objectName(), names[i]);
             QCOMPARE(items[i]->isSeparator(), captions[i].isEmpty());
             QCOMPARE(items[i]->text(), captions[i]);
             QCOMPARE(items[i]->shortcut().toString(), keys[i]);
@@ -179,199 +214,260 @@ private Q_SLOTS:
         QFETCH(int, expected);
         for (QChar c : commands) {
             if (c == 's')
-                QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+                QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
             else if (c == 'r')
-                QTest::mouseClick(form->BitBtn6, Qt::LeftButton);
+                QTest::mouseClick(button("BitBtn6"), Qt::LeftButton);
             else
                 endGame();
         }
         checkPhase(GamePhase(expected));
     }
 
+    void theStartCommandWhenOverClicksRestart() {
+        QSignalSpy restart(button("BitBtn6"), &QPushButton::clicked);
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        endGame();
+        QCOMPARE(restart.count(), 0);
+        // Also with the panel hidden, from the menu's shortcut.
+        QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(restart.count(), 1);
+        checkPhase(GamePhase::Ready);
+    }
+
+    void aGameOverTellsItsResult() {
+        QSignalSpy over(window, &zalindo::MainWindow::gameOver);
+        QTest::mouseClick(find<zalindo::Shape>("ShSrednje"), Qt::LeftButton);
+        nameEdit()->setText(QStringLiteral("Đorđe"));
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        ballIntoTheArena();
+        clickAt(ball().center());
+        clickAt(ball().center());
+        m_fixture.clock.tickCountdown(28);
+        QCOMPARE(over.count(), 0);
+        m_fixture.clock.tickCountdown();
+        QCOMPARE(over.count(), 1);
+        QCOMPARE(over[0][0].value<std::size_t>(), std::size_t{1});
+        QCOMPARE(over[0][1].value<std::int32_t>(), 2);
+        QCOMPARE(over[0][2].toString(), QStringLiteral("Đorđe"));
+        // The clocks are off before it is told.
+        QVERIFY(!m_fixture.clock.isRunning());
+    }
+
     void countdownWithAPause() {
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(form->lblVreme->text(), QStringLiteral("29"));
-        for (int i = 0; i < 10; ++i)
-            form->Timer2Timer();
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(text("lblVreme"), QStringLiteral("29"));
+        m_fixture.clock.tickCountdown(10);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         checkPhase(GamePhase::Paused);
-        QCOMPARE(form->lblVreme->text(), QStringLiteral("19"));
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(form->lblVreme->text(), QStringLiteral("19"));
-        form->Timer2Timer();
-        QCOMPARE(form->lblVreme->text(), QStringLiteral("18"));
-        for (int i = 0; i < 17; ++i)
-            form->Timer2Timer();
+        QCOMPARE(text("lblVreme"), QStringLiteral("19"));
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(text("lblVreme"), QStringLiteral("19"));
+        m_fixture.clock.tickCountdown();
+        QCOMPARE(text("lblVreme"), QStringLiteral("18"));
+        m_fixture.clock.tickCountdown(17);
         checkPhase(GamePhase::Running);
-        form->Timer2Timer();
-        QCOMPARE(form->lblVreme->text(), QStringLiteral("0"));
+        m_fixture.clock.tickCountdown();
+        QCOMPARE(text("lblVreme"), QStringLiteral("0"));
         checkPhase(GamePhase::Over);
     }
 
     void pauseBeforeTheFirstTickKeeps29() {
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        QCOMPARE(form->lblVreme->text(), QStringLiteral("29"));
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(text("lblVreme"), QStringLiteral("29"));
     }
 
     void restartResetsTheDisplaysAndHidesTheBall() {
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        for (int i = 0; i < 100; ++i)
-            form->Timer1Timer();
-        form->Timer2Timer();
-        QTest::mouseClick(form->shLoptica, Qt::LeftButton, {}, ballCentre());
-        QCOMPARE(form->lblPoeni->text(), QStringLiteral("1"));
-        const bool right = form->Game.MovingRight, down = form->Game.MovingDown;
-        QTest::keyClick(form, Qt::Key_R, Qt::ControlModifier);
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        m_fixture.clock.tickBall(100);
+        m_fixture.clock.tickCountdown();
+        clickAt(ball().center());
+        QCOMPARE(text("lblPoeni"), QStringLiteral("1"));
+        // Where the ball goes on the next tick tells its directions.
+        const QRect before = ball();
+        m_fixture.clock.tickBall();
+        const QPoint step = ball().topLeft() - before.topLeft();
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
         checkPhase(GamePhase::Ready);
-        QCOMPARE(form->lblPoeni->text(), QStringLiteral("0"));
-        QCOMPARE(form->lblVreme->text(), QStringLiteral("30"));
-        QCOMPARE(form->Game.Score, 0);
-        QCOMPARE(form->Game.TicksElapsed, 0);
-        QCOMPARE(form->shLoptica->y(), -45);
-        QVERIFY(form->shLoptica->x() >= 3 && form->shLoptica->x() <= 700);
-        QCOMPARE(form->Game.MovingRight, right);
-        QCOMPARE(form->Game.MovingDown, down);
+        QCOMPARE(text("lblPoeni"), QStringLiteral("0"));
+        QCOMPARE(text("lblVreme"), QStringLiteral("30"));
+        QCOMPARE(ball().top(), -45);
+        QCOMPARE(ball().size(), QSize(45, 45));
+        QVERIFY(ball().left() >= 3 && ball().left() <= 700);
+        // It keeps its directions (down from above the arena, unless it was going up).
+        const QRect hidden = ball();
+        m_fixture.clock.tickBall();
+        if (step.y() > 0)
+            QCOMPARE(ball().top(), hidden.top() + 5);
+        if (hidden.left() > 3 && hidden.left() < 694 - 45)
+            QCOMPARE(ball().left() - hidden.left(), step.x());
+        // The score and the ticks start from nothing.
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        m_fixture.clock.tickCountdown();
+        QCOMPARE(text("lblVreme"), QStringLiteral("28"));
     }
 
-    void ballTickMovesAndRepaintsOnlyTheBall() {
-        form->shLoptica->move(100, 100);
-        form->Game.MovingRight = true;
-        form->Game.MovingDown = true;
-        form->Timer1Timer();
-        QCOMPARE(form->shLoptica->pos(), QPoint(105, 105));
-        QCOMPARE(form->shLoptica->size(), QSize(45, 45));
+    void aBallTickMovesTheBallOneStep() {
+        ballIntoTheArena();
+        const QRect before = ball();
+        m_fixture.clock.tickBall();
+        const QPoint step = ball().topLeft() - before.topLeft();
+        QCOMPARE(std::abs(step.x()), 5);
+        QCOMPARE(std::abs(step.y()), 5);
+        QCOMPARE(ball().size(), QSize(45, 45));
     }
 
     void pressOnTheBallScoresOnlyWhileRunning() {
-        form->shLoptica->move(200, 200);
-        QTest::mouseClick(form->shLoptica, Qt::LeftButton, {}, ballCentre()); // Ready
-        QCOMPARE(form->Game.Score, 0);
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        QTest::mouseClick(form->shLoptica, Qt::LeftButton, {}, ballCentre());
-        QTest::mouseClick(form->shLoptica, Qt::MiddleButton, {}, ballCentre());
+        ballIntoTheArena();
+        clickAt(ball().center()); // Ready
+        QCOMPARE(text("lblPoeni"), QStringLiteral("0"));
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        clickAt(ball().center());
+        clickAt(ball().center(), Qt::MiddleButton);
         // The right button also opens the window's menu, which the window system triggers.
-        const QPoint inWindow = form->shLoptica->geometry().center();
-        QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, inWindow);
-        QVERIFY(!form->PopupMenu->isVisible()); // it opens on the release
-        QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, inWindow);
-        QTRY_VERIFY(form->PopupMenu->isVisible());
-        form->PopupMenu->close();
+        const QPoint inWindow = ball().center();
+        QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, inWindow);
+        QVERIFY(!menu()->isVisible()); // it opens on the release
+        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, inWindow);
+        QTRY_VERIFY(menu()->isVisible());
+        menu()->close();
         // A corner of the square, outside the drawn circle, is still the ball.
-        QTest::mouseClick(form->shLoptica, Qt::LeftButton, {}, QPoint(1, 1));
-        QCOMPARE(form->Game.Score, 4);
-        QCOMPARE(form->lblPoeni->text(), QStringLiteral("4"));
+        clickAt(ball().topLeft() + QPoint(1, 1));
+        QCOMPARE(text("lblPoeni"), QStringLiteral("4"));
+        // Just outside the square is the arena.
+        clickAt(ball().topLeft() - QPoint(1, 1));
+        QCOMPARE(text("lblPoeni"), QStringLiteral("4"));
         // Through the window, as the window system delivers it: press, release, press (with the
         // double-click event after it), release.
-        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {},
-                           form->shLoptica->geometry().center());
-        QCOMPARE(form->Game.Score, 6); // the second press of a double click counts
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton); // Paused
-        QTest::mouseClick(form->shLoptica, Qt::LeftButton, {}, ballCentre());
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, ball().center());
+        QCOMPARE(text("lblPoeni"), QStringLiteral("6"));      // the second press of a double click
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton); // Paused
+        clickAt(ball().center());
+        QCOMPARE(text("lblPoeni"), QStringLiteral("6"));
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
         endGame(); // Over
-        QTest::mouseClick(form->shLoptica, Qt::LeftButton, {}, ballCentre());
-        QCOMPARE(form->Game.Score, 6);
+        clickAt(ball().center());
+        QCOMPARE(text("lblPoeni"), QStringLiteral("6"));
     }
 
     void difficultySquares_data() {
-        QTest::addColumn<int>("square");
+        QTest::addColumn<QString>("square");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Lako") << 1 << 45 << "Tezina igre: Lako";
-        QTest::newRow("Srednje") << 2 << 35 << "Tezina igre: Srednje";
-        QTest::newRow("Tesko") << 3 << 25 << "Tezina igre: Tesko";
+        QTest::newRow("Lako") << "shLako" << 45 << "Tezina igre: Lako";
+        QTest::newRow("Srednje") << "ShSrednje" << 35 << "Tezina igre: Srednje";
+        QTest::newRow("Tesko") << "shTesko" << 25 << "Tezina igre: Tesko";
     }
 
     void difficultySquares() {
-        QFETCH(int, square);
+        QFETCH(QString, square);
         QFETCH(int, size);
         QFETCH(QString, caption);
-        const std::array<zalindo::Shape*, 3> squares{form->shLako, form->ShSrednje, form->shTesko};
-        const int left = form->shLoptica->x();
-        QTest::mouseClick(squares[square - 1], Qt::RightButton);
-        QCOMPARE(form->Game.Difficulty, square);
-        QCOMPARE(form->lblTezina->text(), caption);
-        QCOMPARE(form->shLoptica->geometry(), QRect(left, -size, size, size));
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(squares[i]->penColor(),
-                     i == square - 1 ? QColor(Qt::black) : QColor(192, 192, 192));
+        ballIntoTheArena();
+        const int left = ball().left();
+        QTest::mouseClick(find<zalindo::Shape>(qPrintable(square)), Qt::RightButton);
+        QCOMPARE(text("lblTezina"), caption);
+        QCOMPARE(ball(), QRect(left, -size, size, size));
+        for (const char* name : {"shLako", "ShSrednje", "shTesko"})
+            QCOMPARE(find<zalindo::Shape>(name)->penColor(),
+                     square == name ? QColor(Qt::black) : QColor(192, 192, 192));
     }
 
     void squaresDoNothingDuringAGameButWorkWhenOver() {
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        QTest::mouseClick(form->shTesko, Qt::LeftButton);
-        QCOMPARE(form->Game.Difficulty, 1);
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton); // paused: still locked
-        QTest::mouseClick(form->shTesko, Qt::LeftButton);
-        QCOMPARE(form->Game.Difficulty, 1);
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(find<zalindo::Shape>("shTesko"), Qt::LeftButton);
+        QCOMPARE(text("lblTezina"), QStringLiteral("Tezina igre: Lako "));
+        QCOMPARE(ball().size(), QSize(45, 45));
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton); // paused: still locked
+        QTest::mouseClick(find<zalindo::Shape>("shTesko"), Qt::LeftButton);
+        QCOMPARE(text("lblTezina"), QStringLiteral("Tezina igre: Lako "));
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
         endGame();
-        QTest::mouseClick(form->shTesko, Qt::LeftButton);
-        QCOMPARE(form->Game.Difficulty, 3);
-        QCOMPARE(form->shLoptica->geometry().size(), QSize(25, 25));
-        QCOMPARE(form->shLoptica->y(), -25);
+        QTest::mouseClick(find<zalindo::Shape>("shTesko"), Qt::LeftButton);
+        QCOMPARE(text("lblTezina"), QStringLiteral("Tezina igre: Tesko"));
+        QCOMPARE(ball().size(), QSize(25, 25));
+        QCOMPARE(ball().top(), -25);
     }
 
     void menuShortcutsWinInTheNameEdit() {
-        form->edIme->setFocus();
-        QTRY_COMPARE(form->focusWidget(), form->edIme);
-        QSignalSpy osvezi(form->Osvezi, &QAction::triggered);
-        QSignalSpy izlaz(form->Izlaz1, &QAction::triggered);
-        QTest::keyClick(form->edIme, Qt::Key_R, Qt::ShiftModifier);
+        nameEdit()->setFocus();
+        QTRY_COMPARE(window->focusWidget(), nameEdit());
+        QSignalSpy osvezi(action("Osvezi"), &QAction::triggered);
+        QSignalSpy izlaz(action("Izlaz1"), &QAction::triggered);
+        QTest::keyClick(nameEdit(), Qt::Key_R, Qt::ShiftModifier);
         QCOMPARE(osvezi.count(), 1);
-        QCOMPARE(form->edIme->text(), QStringLiteral("Nepoznati"));
-        QTest::keyClick(form->edIme, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(nameEdit()->text(), QStringLiteral("Nepoznati"));
+        QTest::keyClick(nameEdit(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(izlaz.count(), 1);
         // Only an exact match fires: Ctrl+Shift+S starts nothing.
-        QTest::keyClick(form->edIme, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(form->phase(), GamePhase::Ready);
-        // Ctrl+A opens the about window rather than selecting the text.
-        testsupport::OnNextModal([](QWidget* w) { w->close(); });
-        QSignalSpy autor(form->Autor1, &QAction::triggered);
-        QTest::keyClick(form->edIme, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(autor.count(), 1);
-        QVERIFY(!form->edIme->hasSelectedText());
+        QTest::keyClick(nameEdit(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        checkPhase(GamePhase::Ready);
+        // Ctrl+A asks for the about window rather than selecting the text.
+        QSignalSpy about(window, &zalindo::MainWindow::aboutRequested);
+        QTest::keyClick(nameEdit(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(about.count(), 1);
+        QVERIFY(!nameEdit()->hasSelectedText());
+    }
+
+    void theCommandsAskForTheOtherWindows() {
+        QSignalSpy highScores(window, &zalindo::MainWindow::highScoresRequested);
+        QSignalSpy about(window, &zalindo::MainWindow::aboutRequested);
+        QTest::mouseClick(button("BitBtn2"), Qt::LeftButton);
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        QTest::mouseClick(button("BitBtn4"), Qt::LeftButton);
+        QCOMPARE(highScores.count(), 2);
+        QCOMPARE(about.count(), 1);
     }
 
     void enterInTheNameEditStartsWithTheDefaultName() {
-        form->edIme->setFocus();
-        QTRY_COMPARE(form->focusWidget(), form->edIme);
-        form->edIme->selectAll();
-        QTest::keyClick(form->edIme, Qt::Key_Backspace);
-        QCOMPARE(form->Game.PlayerName, std::string());
-        QTest::keyClick(form->edIme, Qt::Key_Return);
+        QSignalSpy over(window, &zalindo::MainWindow::gameOver);
+        nameEdit()->setFocus();
+        QTRY_COMPARE(window->focusWidget(), nameEdit());
+        nameEdit()->selectAll();
+        QTest::keyClick(nameEdit(), Qt::Key_Backspace);
+        QCOMPARE(nameEdit()->text(), QString());
+        QTest::keyClick(nameEdit(), Qt::Key_Return);
         checkPhase(GamePhase::Running);
-        QCOMPARE(form->edIme->text(), QStringLiteral("Nepoznati"));
-        QCOMPARE(form->Game.PlayerName, std::string("Nepoznati"));
-        QVERIFY(form->hasFocus());
+        QCOMPARE(nameEdit()->text(), QStringLiteral("Nepoznati"));
+        QVERIFY(window->hasFocus());
         // With the focus on the window, Enter pauses the game.
-        QTest::keyClick(form, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Return);
         checkPhase(GamePhase::Paused);
+        endGame();
+        QCOMPARE(over.count(), 1);
+        QCOMPARE(over[0][2].toString(), QStringLiteral("Nepoznati"));
     }
 
     void nameEditFollowsTypingAndRefusesWhatTheListsCannotStore() {
-        form->edIme->setFocus();
-        QTRY_COMPARE(form->focusWidget(), form->edIme);
-        form->edIme->clear();
-        QCOMPARE(form->Game.PlayerName, std::string());
+        const auto resultName = [this] {
+            // The name a game played now would be recorded under.
+            QSignalSpy over(window, &zalindo::MainWindow::gameOver);
+            QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+            endGame();
+            QTest::mouseClick(button("BitBtn6"), Qt::LeftButton);
+            return over.count() == 1 ? over[0][2].toString() : QStringLiteral("<none>");
+        };
+        nameEdit()->setFocus();
+        QTRY_COMPARE(window->focusWidget(), nameEdit());
+        nameEdit()->clear();
         for (QChar c : QString::fromUtf8("Ana=Đorđe"))
-            QTest::sendKeyEvent(QTest::Click, form->edIme, Qt::Key_unknown, QString(c), {});
-        QCOMPARE(form->edIme->text(), QString::fromUtf8("AnaĐorđe"));
-        QCOMPARE(form->Game.PlayerName, std::string("Ana\xD0or\xF0"
-                                                    "e")); // Windows-1250
-        QTest::keyClicks(form->edIme, QString(40, QLatin1Char('x')));
-        QCOMPARE(form->edIme->text().size(), 30);
+            QTest::sendKeyEvent(QTest::Click, nameEdit(), Qt::Key_unknown, QString(c), {});
+        QCOMPARE(nameEdit()->text(), QString::fromUtf8("AnaĐorđe"));
+        QTest::keyClicks(nameEdit(), QString(40, QLatin1Char('x')));
+        QCOMPARE(nameEdit()->text().size(), 30);
+        QCOMPARE(resultName(), QString::fromUtf8("AnaĐorđe") + QString(22, QLatin1Char('x')));
         // Leaving the edit empty gives the default name back; spaces are a name.
-        form->edIme->clear();
-        form->BitBtn2->setFocus();
-        QCOMPARE(form->edIme->text(), QStringLiteral("Nepoznati"));
-        QCOMPARE(form->Game.PlayerName, std::string("Nepoznati"));
-        form->edIme->setFocus();
-        form->edIme->setText(QStringLiteral("  "));
-        form->BitBtn2->setFocus();
-        QCOMPARE(form->Game.PlayerName, std::string("  "));
+        nameEdit()->setFocus();
+        nameEdit()->clear();
+        button("BitBtn2")->setFocus();
+        QCOMPARE(nameEdit()->text(), QStringLiteral("Nepoznati"));
+        QCOMPARE(resultName(), QStringLiteral("Nepoznati"));
+        nameEdit()->setFocus();
+        nameEdit()->setText(QStringLiteral("  "));
+        button("BitBtn2")->setFocus();
+        QCOMPARE(resultName(), QStringLiteral("  "));
     }
 
     void theMenuOpensOverEveryKindOfControl_data() {
@@ -385,66 +481,64 @@ private Q_SLOTS:
 
     void theMenuOpensOverEveryKindOfControl() {
         QFETCH(QString, control);
-        const std::map<QString, QWidget*> controls{{"shArena", form->shArena},
-                                                   {"Label7", form->Label7},
-                                                   {"BitBtn2", form->BitBtn2},
-                                                   {"cbPoz", form->cbPoz},
-                                                   {"edIme", form->edIme}};
-        QWidget* target = controls.at(control);
-        const QPoint at = target->geometry().center();
-        QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, at);
-        QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, at);
-        QTRY_VERIFY(form->PopupMenu->isVisible());
-        form->PopupMenu->close();
-        if (target == form->edIme)
-            QCOMPARE(form->focusWidget(), form->edIme); // the edit took the focus first
+        QWidget* target = find(qPrintable(control));
+        const QPoint at = target->mapTo(window, target->rect().center());
+        QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(menu()->isVisible());
+        menu()->close();
+        if (target == nameEdit())
+            QCOMPARE(window->focusWidget(), nameEdit()); // the edit took the focus first
     }
 
     void enterOnAFocusedButtonPressesThatButton() {
-        form->BitBtn6->setFocus();
-        QSignalSpy restart(form->BitBtn6, &QPushButton::clicked);
-        QTest::keyClick(form->BitBtn6, Qt::Key_Return);
+        button("BitBtn6")->setFocus();
+        QSignalSpy restart(button("BitBtn6"), &QPushButton::clicked);
+        QTest::keyClick(button("BitBtn6"), Qt::Key_Return);
         QCOMPARE(restart.count(), 1);
         checkPhase(GamePhase::Ready);
-        form->BitBtn1->setFocus();
-        QTest::keyClick(form->BitBtn1, Qt::Key_Space);
+        button("BitBtn1")->setFocus();
+        QTest::keyClick(button("BitBtn1"), Qt::Key_Space);
         checkPhase(GamePhase::Running);
     }
 
     void theStripBetweenArenaAndPanelIsSeeThrough() {
-        const QRegion visible = form->visibleRegion();
+        const QRegion visible = window->visibleRegion();
         QVERIFY(visible.contains(QPoint(350, 5)));
         QVERIFY(visible.contains(QPoint(350, 600)));
         for (int y : {510, 520, 534})
             QVERIFY2(!visible.contains(QPoint(350, y)), qPrintable(QString::number(y)));
-        QCOMPARE(form->mask(), visible);
+        QCOMPARE(window->mask(), visible);
     }
 
     void hidingThePanelLeavesOnlyTheArena() {
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        QTest::mouseClick(form->BitBtn7, Qt::LeftButton);
-        QVERIFY(!form->Miniprikaz->isChecked());
-        for (QWidget* w : form->panelControls())
+        QWidget* panel = find("Shape3");
+        const QList<QWidget*> panelControls = panel->findChildren<QWidget*>();
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(button("BitBtn7"), Qt::LeftButton);
+        QVERIFY(!action("Miniprikaz")->isChecked());
+        QVERIFY(!panel->isVisible());
+        for (QWidget* w : panelControls)
             QVERIFY(!w->isVisible());
-        QVERIFY(!form->visibleRegion().contains(QPoint(350, 600)));
-        QVERIFY(form->visibleRegion().contains(QPoint(350, 200)));
+        QVERIFY(!window->visibleRegion().contains(QPoint(350, 600)));
+        QVERIFY(window->visibleRegion().contains(QPoint(350, 200)));
         checkPhase(GamePhase::Running); // the game goes on, the options stay disabled
-        QTest::keyClick(form, Qt::Key_D, Qt::ControlModifier);
-        QVERIFY(form->Miniprikaz->isChecked());
-        for (QWidget* w : form->panelControls())
-            QVERIFY(w->isVisible());
-        QVERIFY(form->visibleRegion().contains(QPoint(350, 600)));
+        QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(action("Miniprikaz")->isChecked());
+        QVERIFY(panel->isVisible());
+        QVERIFY(window->visibleRegion().contains(QPoint(350, 600)));
         checkPhase(GamePhase::Running);
-        QTest::keyClick(form, Qt::Key_D, Qt::ControlModifier);
-        QVERIFY(!form->Miniprikaz->isChecked());
-        QVERIFY(!form->BitBtn1->isVisible());
+        QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!action("Miniprikaz")->isChecked());
+        QVERIFY(!button("BitBtn1")->isVisible());
         // The menu still runs the game with the panel hidden.
-        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         checkPhase(GamePhase::Paused);
     }
 
     // The player picks a colour as the drop-down reports it.
-    static void pick(zalindo::ColorBox* box, const QString& name) {
+    void pick(const char* boxName, const QString& name) {
+        zalindo::ColorBox* box = colorBox(boxName);
         const int row = box->findText(name);
         QVERIFY(row > 0);
         box->setCurrentIndex(row);
@@ -452,111 +546,121 @@ private Q_SLOTS:
     }
 
     void colorBoxesShowTheShapesColorsAtStartUp() {
-        QCOMPARE(form->cbOkvirLoptice->currentText(), QStringLiteral("Red"));
-        QCOMPARE(form->cbUnutra->currentText(), QStringLiteral("Black"));
-        QCOMPARE(form->cbPoz->currentText(), QStringLiteral("White"));
-        QCOMPARE(form->cbOkvirArene->currentText(), QStringLiteral("Black"));
+        QCOMPARE(colorBox("cbOkvirLoptice")->currentText(), QStringLiteral("Red"));
+        QCOMPARE(colorBox("cbUnutra")->currentText(), QStringLiteral("Black"));
+        QCOMPARE(colorBox("cbPoz")->currentText(), QStringLiteral("White"));
+        QCOMPARE(colorBox("cbOkvirArene")->currentText(), QStringLiteral("Black"));
     }
 
     void aPickedColorRecolorsItsShape() {
-        pick(form->cbOkvirLoptice, "Lime");
-        QCOMPARE(form->shLoptica->penColor(), QColor(0, 255, 0));
-        pick(form->cbUnutra, "Navy");
-        QCOMPARE(form->shLoptica->brushColor(), QColor(0, 0, 128));
-        pick(form->cbPoz, "Sky Blue");
-        QCOMPARE(form->shArena->brushColor(), QColor(166, 202, 240));
-        pick(form->cbOkvirArene, "Maroon");
-        QCOMPARE(form->shArena->penColor(), QColor(128, 0, 0));
+        ballIntoTheArena();
+        const QRect at = ball();
+        const QPoint ballOutline(at.left(), at.center().y());
+        const QPoint arenaInside(at.left() - 5, at.center().y());
+        QCOMPARE(drawnAt(at.center()), QColor(Qt::black));
+        QCOMPARE(drawnAt(ballOutline), QColor(Qt::red));
+        pick("cbOkvirLoptice", "Lime");
+        QCOMPARE(drawnAt(ballOutline), QColor(0, 255, 0));
+        pick("cbUnutra", "Navy");
+        QCOMPARE(drawnAt(at.center()), QColor(0, 0, 128));
+        pick("cbPoz", "Sky Blue");
+        QCOMPARE(drawnAt(arenaInside), QColor(166, 202, 240));
+        pick("cbOkvirArene", "Maroon");
+        QCOMPARE(drawnAt(QPoint(1, 100)), QColor(128, 0, 0));
         // Showing a colour from the program changes no shape.
-        form->cbPoz->showColor(QColor(Qt::yellow));
-        QCOMPARE(form->shArena->brushColor(), QColor(166, 202, 240));
+        colorBox("cbPoz")->showColor(QColor(Qt::yellow));
+        QCOMPARE(drawnAt(arenaInside), QColor(166, 202, 240));
     }
 
     void aFuchsiaArenaIsSeeThroughButTheBallIsNot() {
-        pick(form->cbPoz, "Fuchsia");
-        QVERIFY(!form->visibleRegion().contains(QPoint(100, 100)));
-        QVERIFY(form->visibleRegion().contains(QPoint(1, 100))); // the outline stays
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        form->shLoptica->move(300, 200);
-        form->Timer1Timer();
-        const QPoint ball = form->shLoptica->geometry().center();
-        QVERIFY(form->visibleRegion().contains(ball));
+        ballIntoTheArena();
+        pick("cbPoz", "Fuchsia");
+        QVERIFY(!window->visibleRegion().contains(ball().center() + QPoint(0, 60)));
+        QVERIFY(window->visibleRegion().contains(QPoint(1, 100))); // the outline stays
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        m_fixture.clock.tickBall();
+        const QPoint centre = ball().center();
+        QVERIFY(window->visibleRegion().contains(centre));
         // The see-through area follows the ball.
-        for (int i = 0; i < 20; ++i)
-            form->Timer1Timer();
-        QVERIFY(!form->visibleRegion().contains(ball));
-        QVERIFY(form->visibleRegion().contains(form->shLoptica->geometry().center()));
-        QCOMPARE(form->mask(), form->visibleRegion());
+        m_fixture.clock.tickBall(20);
+        QVERIFY(!window->visibleRegion().contains(centre));
+        QVERIFY(window->visibleRegion().contains(ball().center()));
+        QCOMPARE(window->mask(), window->visibleRegion());
     }
 
     void aFuchsiaBallIsSeeThrough() {
-        pick(form->cbUnutra, "Fuchsia");
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        form->shLoptica->move(300, 200);
-        form->Timer1Timer();
-        const QRect ball = form->shLoptica->geometry();
-        QVERIFY(!form->visibleRegion().contains(ball.center()));
-        QVERIFY(form->visibleRegion().contains(ball.topLeft())); // the arena in the corner
+        pick("cbUnutra", "Fuchsia");
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        ballIntoTheArena();
+        const QRect at = ball();
+        QVERIFY(!window->visibleRegion().contains(at.center()));
+        QVERIFY(window->visibleRegion().contains(at.topLeft())); // the arena in the corner
     }
 
     // The arena and the ball look as the plain drawing of them (the arena's rectangle in its
     // outline colour, its inside in its fill, the ball's ellipse over it) after every change to
     // their colours, the outline or the ball's size, and also where only a small part of the
-    // window is drawn again, across the arena's outline or the ball's edge.
+    // window is drawn again, across the ball's edge or the arena's outline.
     void theArenaAndTheBallAreDrawnAsPlainDrawingWouldBe() {
-        const auto plain = [this] {
-            QImage image(form->size(), QImage::Format_RGB32);
+        QColor arenaOutline(Qt::black), arenaFill(Qt::white), ballOutline(Qt::red),
+            ballFill(Qt::black);
+        const auto plain = [&] {
+            QImage image(window->size(), QImage::Format_RGB32);
             QPainter painter(&image);
-            const QRect arena = form->shArena->geometry();
-            painter.fillRect(arena, form->shArena->penColor());
-            painter.fillRect(arena.adjusted(3, 3, -3, -3), form->shArena->brushColor());
-            painter.setPen(form->shLoptica->penColor());
-            painter.setBrush(form->shLoptica->brushColor());
-            painter.drawEllipse(form->shLoptica->geometry().adjusted(0, 0, -1, -1));
+            const QRect area = arena()->geometry();
+            painter.fillRect(area, arenaOutline);
+            painter.fillRect(area.adjusted(3, 3, -3, -3), arenaFill);
+            painter.setPen(ballOutline);
+            painter.setBrush(ballFill);
+            painter.drawEllipse(ball().adjusted(0, 0, -1, -1));
             return image;
         };
         const auto drawsAsPlain = [&](const char* step) {
-            const QRect ball = form->shLoptica->geometry();
+            const QRect at = ball();
             const std::array<QRect, 4> areas{
-                ball.adjusted(-6, -6, 6, 6), QRect(ball.center(), QSize(9, 9)),
-                QRect(ball.left() - 2, ball.center().y(), 5, 3), QRect(0, 95, 10, 10)};
+                at.adjusted(-6, -6, 6, 6), QRect(at.center(), QSize(9, 9)),
+                QRect(at.left() - 2, at.center().y(), 5, 3), QRect(0, 95, 10, 10)};
             const QImage expected = plain();
             for (const QRect& area : areas) {
-                const QRect inWindow = area.intersected(form->shArena->geometry());
+                const QRect inWindow = area.intersected(arena()->geometry());
                 QImage drawn(inWindow.size(), QImage::Format_RGB32);
-                form->render(&drawn, QPoint(), QRegion(inWindow),
-                             QWidget::DrawWindowBackground | QWidget::DrawChildren);
+                window->render(&drawn, QPoint(), QRegion(inWindow),
+                               QWidget::DrawWindowBackground | QWidget::DrawChildren);
                 if (drawn != expected.copy(inWindow))
                     qWarning("%s: differs over %d,%d %dx%d", step, inWindow.x(), inWindow.y(),
                              inWindow.width(), inWindow.height());
                 QCOMPARE(drawn, expected.copy(inWindow));
             }
         };
-        form->shLoptica->move(300, 200);
+        ballIntoTheArena();
         drawsAsPlain("at start-up");
-        pick(form->cbUnutra, "Lime");
+        pick("cbUnutra", "Lime");
+        ballFill = QColor(0, 255, 0);
         drawsAsPlain("ball filled lime");
-        pick(form->cbOkvirLoptice, "Navy");
+        pick("cbOkvirLoptice", "Navy");
+        ballOutline = QColor(0, 0, 128);
         drawsAsPlain("ball outlined navy");
-        QTest::mouseClick(form->shTesko, Qt::LeftButton); // a smaller ball
-        form->shLoptica->move(120, 80);
+        QTest::mouseClick(find<zalindo::Shape>("shTesko"), Qt::LeftButton); // a smaller ball
+        m_fixture.clock.tickBall(30);
         drawsAsPlain("smaller ball");
-        pick(form->cbPoz, "Maroon");
-        pick(form->cbOkvirArene, "Teal");
+        pick("cbPoz", "Maroon");
+        arenaFill = QColor(128, 0, 0);
+        pick("cbOkvirArene", "Teal");
+        arenaOutline = QColor(0, 128, 128);
         drawsAsPlain("arena recoloured");
-        form->shLoptica->move(680, 2); // over the outline and past the window's edge
-        drawsAsPlain("ball over the outline");
+        // Against the arena's outline: the ball at its limit in a corner.
+        m_fixture.clock.tickBall(400);
+        drawsAsPlain("ball after many ticks");
     }
 
     void pressesOnLabelsAndSquaresDoNotMoveTheWindow() {
-        const QPoint before = form->pos();
-        for (QWidget* target :
-             {static_cast<QWidget*>(form->Label7), static_cast<QWidget*>(form->lblPoeni),
-              static_cast<QWidget*>(form->Shape1), static_cast<QWidget*>(form->ShSrednje)}) {
+        const QPoint before = window->pos();
+        for (const char* name : {"Label7", "lblPoeni", "Shape1", "ShSrednje"}) {
+            QWidget* target = find(name);
             QTest::mousePress(target, Qt::LeftButton, {}, QPoint(2, 2));
-            QTest::mouseMove(form, QPoint(300, 300));
-            QTest::mouseRelease(form, Qt::LeftButton, {}, QPoint(300, 300));
-            QCOMPARE(form->pos(), before);
+            QTest::mouseMove(window, QPoint(300, 300));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(300, 300));
+            QCOMPARE(window->pos(), before);
         }
     }
 };

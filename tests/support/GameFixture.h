@@ -2,6 +2,7 @@
 
 #include "app/GameApplication.h"
 #include "game/MainWindow.h"
+#include "support/MainWindowFixture.h"
 #include "support/ManualClock.h"
 
 #include <QDir>
@@ -38,24 +39,6 @@ public:
     QTemporaryDir dir;
     ManualClock clock;
     std::unique_ptr<zalindo::GameApplication> game;
-};
-
-/// The main window alone, on a clock the test ticks, in a scratch data folder: for tests of the
-/// main window that need neither the lists nor the other windows.
-class MainWindowFixture {
-public:
-    bool create() {
-        if (!dir.isValid())
-            return false;
-        QDir::setCurrent(dir.path());
-        window = std::make_unique<zalindo::MainWindow>(&clock);
-        return true;
-    }
-    void destroy() { window.reset(); }
-
-    QTemporaryDir dir;
-    ManualClock clock;
-    std::unique_ptr<zalindo::MainWindow> window;
 };
 
 } // namespace testsupport

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Instructions per ball tick in user space under callgrind, the game against the floor
+# (bench/Floor.cpp), each started with Enter under Xvfb: the counters are zeroed once the game
+# runs, collected over SECONDS of play, and divided by the ball ticks the program handled in that
+# span (the calls of its tick handler). The steady counterpart of whole_game.sh's CPU ratio.
+# Usage: bench/tick_instructions.sh BUILD_DIR [SECONDS]   (prints Markdown on stdout; needs valgrind)
+# shellcheck source=../scripts/xvfb.sh
+source "$(dirname "$0")/../scripts/xvfb.sh"
+set -uo pipefail
+build=$(cd "$1" && pwd)
+seconds=${2:-8}
+command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+    kill "${xvfb_pid:-}" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=$xvfb_display
+export QT_QPA_PLATFORM=xcb
+cd "$work" || exit 1
+
+wait_for_window() { # title
+    for _ in $(seq 600); do
+        wid=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
+        [ -n "$wid" ] && { echo "$wid"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# Prints "instructions ticks" for one program: name title tick-function command...
+measure() {
+    local name=$1 title=$2 tick=$3 wid out
+    shift 3
+    out=$work/$name.out
+    valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >"$work/$name.log" 2>&1 &
+    app_pid=$!
+    wid=$(wait_for_window "$title") || { echo "the $name window did not appear" >&2; exit 1; }
+    sleep 2
+    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+    sleep 0.5
+    xdotool key --window "$wid" Return
+    sleep 2
+    callgrind_control --zero "$app_pid" >/dev/null
+    sleep "$seconds"
+    callgrind_control --dump "$app_pid" >/dev/null
+    kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=
+    # The dump taken after zeroing is the highest numbered one.
+    local dump
+    dump=$(ls "$out".* 2>/dev/null | sort -t. -k3 -n | tail -n1)
+    [ -n "$dump" ] || { echo "no callgrind dump for $name" >&2; exit 1; }
+    callgrind_annotate --inclusive=yes --tree=caller "$dump" 2>/dev/null |
+        awk -v tick="$tick" '
+            /^Events recorded:/ {next}
+            /PROGRAM TOTALS/ {gsub(",", "", $1); total = $1}
+            index($0, tick) && /^ +[0-9,]+ \(/ && /\(([0-9]+)x\)/ {
+                match($0, /\(([0-9]+)x\)/); n = substr($0, RSTART + 1, RLENGTH - 3); calls += n
+            }
+            END {print total, calls}'
+}
+
+read -r game_ir game_ticks < <(measure game Form1 "MainWindow::ballTick" "$build/src/zalindo")
+read -r floor_ir floor_ticks < <(measure floor Floor "FloorWindow::stepBall" \
+    "$build/bench/zalindo_floor" play "$work/floor.ticks")
+per() { awk -v i="$1" -v t="$2" 'BEGIN {if (t > 0) printf "%.1f", i / t / 1000; else print "?"}'; }
+game_k=$(per "$game_ir" "$game_ticks")
+floor_k=$(per "$floor_ir" "$floor_ticks")
+cat <<MD
+| Per ball tick under callgrind (user space, $seconds s of play) | game | floor |
+|---|---|---|
+| Ball ticks handled | $game_ticks | $floor_ticks |
+| Instructions per tick (all the process did over the span / ticks) | ${game_k} k | ${floor_k} k |
+| Ratio game / floor | **$(awk -v g="$game_k" -v f="$floor_k" 'BEGIN {printf "%.2f", g / f}')×** (target ≤ 1.0×) | |
+MD
