@@ -8,7 +8,7 @@
 #include "game/MainWindow.h"
 #include "platform/ColorBox.h"
 #include "support/Controls.h"
-#include "support/GameFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include <QTest>
 

@@ -10,6 +10,7 @@
 #include "highscore/HighScoreWindow.h"
 #include "support/Controls.h"
 #include "support/GameFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QLabel>

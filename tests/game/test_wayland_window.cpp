@@ -18,6 +18,7 @@
 #include "support/Controls.h"
 #include "support/GameFixture.h"
 #include "support/KeyColorDrawing.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalScript.h"
 
 #include <QBackingStore>
