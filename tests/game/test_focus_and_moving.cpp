@@ -35,12 +35,9 @@ class FocusAndMovingTest : public QObject {
     QMenu* menu() const { return Find<QMenu>(window, "PopupMenu"); }
     QRect ball() const { return Find<zalindo::ArenaWidget>(window, "shArena")->ballRect(); }
 
-    // A point of the arena away from the ball: clear of it by far.
+    // A point of the arena on the other side from the ball, well away from it.
     QPoint arenaAwayFromTheBall() const {
-        const QPoint at = ball().center().x() < 350 ? QPoint(600, 400) : QPoint(100, 100);
-        if (ball().adjusted(-20, -20, 20, 20).contains(at))
-            return QPoint(at.x(), 500 - at.y());
-        return at;
+        return ball().center().x() < 350 ? QPoint(600, 100) : QPoint(100, 100);
     }
 
     // A click as the window system delivers it: at a point of the window, to whatever lies there.
