@@ -1,21 +1,23 @@
-// The main window's costs, measured through its own handlers on the offscreen platform: a ball
-// tick with the repaint it causes, the see-through region after a change, and the deletion
-// password's check.
+// The main window's costs, measured on the offscreen platform through its clock and its controls
+// as the player uses them: a ball tick with the repaint it causes, the see-through region after a
+// change, and the deletion password's check.
 
 #include "WindowBenchmarks.h"
 
 #include "common/PaintMeter.h"
-#include "game/GameWindows.h"
+#include "game/GameClock.h"
+#include "game/MainWindow.h"
+#include "highscore/DeletePassword.h"
 #include "platform/ColorBox.h"
 #include "platform/ColorKeyMask.h"
-#include "platform/Shape.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
-
 #include <QWindow>
 
 #include <memory>
@@ -28,38 +30,74 @@ namespace {
 /// Ticks whose repaints are counted before the clock runs (the counting stays out of the time).
 constexpr int MeteredTicks = 200;
 constexpr int ExposeAttempts = 500;
+/// Ball ticks that take the ball from above the arena well into it.
+constexpr int TicksIntoTheArena = 40;
 
-/// The game's windows in a scratch folder (no lists, no settings), the main window shown.
+/// The game's clocks, ticked by the benchmark: each tick is the whole of what the timer's would
+/// be, and none comes between.
+class HandClock : public zalindo::GameClock {
+public:
+    using GameClock::GameClock;
+    void start() override { m_running = true; }
+    void stop() override { m_running = false; }
+    bool isRunning() const override { return m_running; }
+    void tickBall() { Q_EMIT ballTick(); }
+
+private:
+    bool m_running = false;
+};
+
+/// The control named `name` (its layout name) in `window`.
+template <typename T> T& Control(const QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (!found)
+        throw std::runtime_error(std::string("the main window has no ") + name);
+    return *found;
+}
+
+/// The main window in a scratch folder (no lists, no settings), shown, on a clock the benchmark
+/// ticks.
 class ShownGame {
 public:
     ShownGame() {
         QDir::setCurrent(m_dir.path());
-        m_windows = zalindo::CreateGameWindows(
-            {m_dir.filePath("none.conf"), {m_dir.filePath("none-shipped.conf")}});
-        zalindo::ShowMainWindow(*m_windows.Form1);
+        m_window = std::make_unique<zalindo::MainWindow>(&m_clock);
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
         // Nothing is painted before the platform reports the window exposed.
         for (int i = 0; i < ExposeAttempts && !exposed(); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (!exposed())
             throw std::runtime_error("the main window was never exposed");
         settle();
-        // The ball in the middle of the arena, heading down and right.
-        form().shLoptica->move(300, 200);
-        form().Game.MovingRight = true;
-        form().Game.MovingDown = true;
-        settle();
     }
 
-    TForm1& form() { return *m_windows.Form1; }
-    bool exposed() { return form().windowHandle() && form().windowHandle()->isExposed(); }
+    zalindo::MainWindow& window() { return *m_window; }
+    bool exposed() { return window().windowHandle() && window().windowHandle()->isExposed(); }
+
+    /// Starts a game and ticks the ball into the middle of the arena. The countdown is never
+    /// ticked: the game goes on for as long as the benchmark runs.
+    void play() {
+        Control<QAction>(window(), "Pokreni").trigger();
+        for (int i = 0; i < TicksIntoTheArena; ++i)
+            tick();
+        // The panel as the game shows it is drawn, and then checked for the see-through colour
+        // (a pass of the event loop later): none of that belongs to the ticks.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    }
+
+    void tick() { m_clock.tickBall(); }
 
     /// Delivers what the last handler posted: above all the repaint request.
     static void settle() { QCoreApplication::sendPostedEvents(); }
 
-    void pick(zalindo::ColorBox* box, const char* color) {
-        const int row = box->findText(QString::fromLatin1(color));
-        box->setCurrentIndex(row);
-        Q_EMIT box->activated(row);
+    void pick(const char* boxName, const char* color) {
+        auto& box = Control<zalindo::ColorBox>(window(), boxName);
+        const int row = box.findText(QString::fromLatin1(color));
+        box.setCurrentIndex(row);
+        Q_EMIT box.activated(row);
         settle();
         // The box has drawn its new colour; the see-through check of what it drew follows.
         settle();
@@ -67,13 +105,14 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    zalindo::GameWindows m_windows;
+    HandClock m_clock;
+    std::unique_ptr<zalindo::MainWindow> m_window;
 };
 
 /// Runs `tick` MeteredTicks times with a paint meter on the window and puts the average
 /// repainted area and painted pixels per tick into the benchmark's counters.
 template <typename Tick> void MeterTicks(benchmark::State& state, ShownGame& game, Tick tick) {
-    auto meter = std::make_unique<PaintMeter>(&game.form());
+    auto meter = std::make_unique<PaintMeter>(&game.window());
     qint64 unionArea = 0;
     qint64 largest = 0;
     for (int i = 0; i < MeteredTicks; ++i) {
@@ -86,19 +125,19 @@ template <typename Tick> void MeterTicks(benchmark::State& state, ShownGame& gam
     }
     state.counters["repainted_px"] = static_cast<double>(unionArea) / MeteredTicks;
     state.counters["max_repainted_px"] = static_cast<double>(largest);
-    state.counters["window_px"] = game.form().width() * game.form().height();
+    state.counters["window_px"] = game.window().width() * game.window().height();
 }
 
 void WidgetTick(benchmark::State& state, const char* arenaColor, const char* ballColor) {
     ShownGame game;
     if (arenaColor)
-        game.pick(game.form().cbPoz, arenaColor);
+        game.pick("cbPoz", arenaColor);
     if (ballColor)
-        game.pick(game.form().cbUnutra, ballColor);
-    TForm1& form = game.form();
-    MeterTicks(state, game, [&form] { form.Timer1Timer(); });
+        game.pick("cbUnutra", ballColor);
+    game.play();
+    MeterTicks(state, game, [&game] { game.tick(); });
     for (auto _ : state) {
-        form.Timer1Timer();
+        game.tick();
         ShownGame::settle();
     }
 }
@@ -107,9 +146,9 @@ void WidgetTick(benchmark::State& state, const char* arenaColor, const char* bal
 // window's own update covers only what no opaque child hides.
 void FullRepaint(benchmark::State& state) {
     ShownGame game;
-    TForm1& form = game.form();
-    QList<QWidget*> widgets = form.findChildren<QWidget*>();
-    widgets.append(&form);
+    game.play();
+    QList<QWidget*> widgets = game.window().findChildren<QWidget*>();
+    widgets.append(&game.window());
     const auto repaintAll = [&widgets] {
         for (QWidget* w : widgets)
             w->update();
@@ -121,16 +160,17 @@ void FullRepaint(benchmark::State& state) {
     }
 }
 
-// Hiding the options panel: the handler hides 28 controls and recomputes the see-through
-// region over the panel. Showing it again is left out of the time.
+// Hiding the options panel: the panel and its controls go, and the see-through region is
+// recomputed over the panel. Showing it again is left out of the time.
 void HidePanel(benchmark::State& state) {
     ShownGame game;
-    TForm1& form = game.form();
+    auto& hide = Control<QPushButton>(game.window(), "BitBtn7");
+    auto& showOptions = Control<QAction>(game.window(), "Miniprikaz");
     for (auto _ : state) {
-        form.BitBtn7Click();
+        hide.click();
         ShownGame::settle();
         state.PauseTiming();
-        form.MiniprikazClick();
+        showOptions.trigger();
         ShownGame::settle();
         state.ResumeTiming();
     }
@@ -140,11 +180,10 @@ void HidePanel(benchmark::State& state) {
 // white is left out of the time.
 void PickFuchsiaArena(benchmark::State& state) {
     ShownGame game;
-    TForm1& form = game.form();
     for (auto _ : state) {
-        game.pick(form.cbPoz, "Fuchsia");
+        game.pick("cbPoz", "Fuchsia");
         state.PauseTiming();
-        game.pick(form.cbPoz, "White");
+        game.pick("cbPoz", "White");
         state.ResumeTiming();
     }
 }
@@ -153,9 +192,8 @@ void PickFuchsiaArena(benchmark::State& state) {
 // what a region computed without knowing what changed would cost.
 void FullGrabAndScan(benchmark::State& state) {
     ShownGame game;
-    TForm1& form = game.form();
     for (auto _ : state) {
-        const QImage image = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = game.window().grab().toImage().convertToFormat(QImage::Format_RGB32);
         benchmark::DoNotOptimize(zalindo::ColorKeyMask::opaqueRegion(image, QPoint()));
     }
 }
