@@ -8,21 +8,33 @@
 // the game behaves.
 
 #include "GameFigures.h"
-#include "game/GameWindows.h"
+#include "app/GameApplication.h"
+#include "game/GameState.h"
+#include "game/MainWindow.h"
 #include "platform/FontConfigPreload.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 int Usage() {
     std::fprintf(stderr, "usage: zalindo_probe first-frame | count-ticks FILE\n");
     return 2;
+}
+
+/// The control named `name` (its layout name) in the main window; the probe ends without it.
+template <typename T> T& Control(const QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("the main window has no %s", name);
+    return *found;
 }
 
 } // namespace
@@ -38,23 +50,35 @@ int main(int argc, char* argv[]) {
 
     // Started as the game's main starts it; the measurements are connected once the main window
     // exists, before the event loop shows it.
-    zalindo::GameWindows windows;
-    zalindo::StartGame(windows);
-    TForm1& form = *windows.Form1;
+    zalindo::SeedRandom(static_cast<unsigned>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    zalindo::GameApplication game;
+    game.start();
+    zalindo::MainWindow& window = game.mainWindow();
     if (std::strcmp(mode, "first-frame") == 0) {
-        form.installEventFilter(new benchfigures::QuitAfterFirstPaint(&form));
+        window.installEventFilter(new benchfigures::QuitAfterFirstPaint(&window));
     } else if (std::strcmp(mode, "count-ticks") == 0 && argc >= 3) {
         const QString file = QString::fromLocal8Bit(argv[2]);
         auto* figures = new benchfigures::GameFigures;
+        // The game's clocks, as the layout names them.
+        auto& ballTimer = Control<QTimer>(window, "Timer1");
+        auto& countdownTimer = Control<QTimer>(window, "Timer2");
         // Connected after the game's own handlers, so each runs after the game's.
-        QObject::connect(form.BitBtn1, &QPushButton::clicked, &form, [figures, &form] {
-            if (form.Timer1->isActive() && figures->ballTicks == 0 && figures->countdownTicks == 0)
-                figures->start();
-        });
-        QObject::connect(form.Timer1, &QTimer::timeout, &form, [figures] { ++figures->ballTicks; });
-        QObject::connect(form.Timer2, &QTimer::timeout, &form, [figures, &form, file] {
+        QObject::connect(&Control<QPushButton>(window, "BitBtn1"), &QPushButton::clicked, &window,
+                         [figures, &ballTimer] {
+                             if (ballTimer.isActive() && figures->ballTicks == 0 &&
+                                 figures->countdownTicks == 0)
+                                 figures->start();
+                         });
+        QObject::connect(&ballTimer, &QTimer::timeout, &window,
+                         [figures] { ++figures->ballTicks; });
+        // The last countdown tick ends the game (gameOver) before this counter sees it.
+        const auto over = std::make_shared<bool>(false);
+        QObject::connect(&window, &zalindo::MainWindow::gameOver, &window,
+                         [over] { *over = true; });
+        QObject::connect(&countdownTimer, &QTimer::timeout, &window, [figures, over, file] {
             ++figures->countdownTicks;
-            if (form.Game.TicksElapsed != zalindo::GameLengthTicks)
+            if (!*over)
                 return;
             figures->write(file);
             delete figures;
