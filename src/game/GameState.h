@@ -29,7 +29,7 @@ struct GameState {
     std::int32_t Score = 0;
     std::int32_t Difficulty = 0;
     std::int32_t TicksElapsed = 0;
-    std::string PlayerName; ///< Windows-1250 bytes, as recorded in the high-score files
+    std::string PlayerName; ///< UTF-8 text
 };
 
 /// The difficulty's caption under the squares: "Tezina igre: Lako", "… Srednje", "… Tesko".

@@ -12,8 +12,8 @@ void CreateDialogs(GameWindows& windows) {
     // them over it (on Wayland, where a window can't place itself, the compositor puts them
     // there), and so do their message boxes.
     TForm1* form1 = windows.Form1.get();
-    windows.Form2 = std::make_unique<TForm2>(form1->Tables, *windows.Password, form1);
-    windows.Form3 = std::make_unique<TForm3>(form1);
+    windows.Form2 = std::make_unique<HighScoreWindow>(form1->Scores, *windows.Password, form1);
+    windows.Form3 = std::make_unique<AboutWindow>(form1);
     form1->setDialogs(windows.Form2.get(), windows.Form3.get());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "about/Unit3.h"
+#include "about/AboutWindow.h"
 #include "game/Unit1.h"
 #include "highscore/DeletePassword.h"
-#include "highscore/Unit2.h"
+#include "highscore/HighScoreWindow.h"
 
 #include <memory>
 
@@ -15,8 +15,8 @@ namespace zalindo {
 struct GameWindows {
     std::unique_ptr<DeletePassword> Password;
     std::unique_ptr<TForm1> Form1;
-    std::unique_ptr<TForm2> Form2;
-    std::unique_ptr<TForm3> Form3;
+    std::unique_ptr<HighScoreWindow> Form2;
+    std::unique_ptr<AboutWindow> Form3;
 
     GameWindows() = default;
     GameWindows(GameWindows&&) = default;

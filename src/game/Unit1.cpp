@@ -1,8 +1,7 @@
 #include "game/Unit1.h"
 
-#include "about/Unit3.h"
-#include "highscore/Codepage.h"
-#include "highscore/Unit2.h"
+#include "about/AboutWindow.h"
+#include "highscore/HighScoreWindow.h"
 #include "platform/AnimatedCursor.h"
 #include "platform/ColorBox.h"
 #include "platform/ColorKeyMask.h"
@@ -80,7 +79,7 @@ void TForm1::FormCreate() {
     // The working folder as the system's bytes: a QString would replace those of a name that is
     // not UTF-8, and the lists would then be looked for in a folder that is not there.
     std::error_code noFolder;
-    LoadTables(Tables, std::filesystem::current_path(noFolder), [this](const std::string& message) {
+    Scores.load(std::filesystem::current_path(noFolder), [this](const std::string& message) {
         ShowErrorBox(QString::fromLocal8Bit(message.c_str()), this);
     });
     shLako->setPenColor(Qt::black);
@@ -92,7 +91,7 @@ void TForm1::FormCreate() {
     shLoptica->resize(size, size);
     shLoptica->move(shLoptica->x(), -size);
     setDisplay(lblVreme, TimeAtStart());
-    Game.PlayerName = Utf8ToCp1250(DefaultPlayerName);
+    Game.PlayerName = DefaultPlayerName;
     edIme->setText(PlayerNameDefault());
 
     m_cursor = AnimatedCursor::load(QStringLiteral("Meta.ani"), this);
@@ -106,9 +105,7 @@ void TForm1::FormCreate() {
 
 // At the first activation (and from the high-score command).
 void TForm1::FormActivate() {
-    // The high-score window shows this window's lists; it refills "Lako", "Srednje", "Tesko".
-    if (Form2)
-        Form2->ShowAllTables();
+    // The high-score window fills its labels itself when it is made.
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,8 +180,8 @@ void TForm1::Timer2Timer() {
     switchPhase(next);
     ensureDialogs();
     // Both timers are off: the announcement's modal windows can't be overtaken by a tick.
-    if (zalindo::RecordScore(Tables, Game.Difficulty, Game.Score, Game.PlayerName) && Form2)
-        Form2->Announce(Game.Difficulty);
+    // The high-score window announces an entered result.
+    Scores.record(Game.Difficulty - 1, Game.Score, Game.PlayerName);
 }
 
 void TForm1::setOptionsEnabled(bool enabled) {
@@ -286,9 +283,8 @@ void TForm1::BitBtn5Click() {
 
 void TForm1::BitBtn2Click() {
     ensureDialogs();
-    FormActivate();
     if (Form2)
-        Form2->exec();
+        Form2->showLists();
 }
 
 void TForm1::BitBtn4Click() {
@@ -321,13 +317,13 @@ void TForm1::cbOkvirAreneChange() {
 }
 
 void TForm1::edImeChange() {
-    Game.PlayerName = zalindo::Utf8ToCp1250(edIme->text().toStdString());
+    Game.PlayerName = edIme->text().toStdString();
 }
 
 void TForm1::edImeExit() {
     if (edIme->text().isEmpty())
         edIme->setText(PlayerNameDefault());
-    Game.PlayerName = zalindo::Utf8ToCp1250(edIme->text().toStdString());
+    Game.PlayerName = edIme->text().toStdString();
 }
 
 void TForm1::BitBtn7Click() {

@@ -2,7 +2,7 @@
 
 #include "game/GameControl.h"
 #include "game/GameState.h"
-#include "highscore/ScoreTable.h"
+#include "highscore/HighScores.h"
 #include "platform/WindowPlacement.h"
 
 #include <QWidget>
@@ -17,8 +17,10 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
-class TForm2;
-class TForm3;
+namespace zalindo {
+class AboutWindow;
+class HighScoreWindow;
+} // namespace zalindo
 
 namespace zalindo {
 class AnimatedCursor;
@@ -47,7 +49,7 @@ public:
 
     /// The high-score and about windows, created after this one. When this window has already
     /// been activated, the high-score lists are filled now, as the first activation does.
-    void setDialogs(TForm2* form2, TForm3* form3);
+    void setDialogs(zalindo::HighScoreWindow* form2, zalindo::AboutWindow* form3);
     /// Creates the high-score and about windows (calling setDialogs()) when they are created
     /// after this window is shown: run once by whatever needs them first, the end of the start-up
     /// or a command that opens one of them.
@@ -57,10 +59,9 @@ public:
 
     // The shared game state and the three high-score lists, alive for the whole run.
     zalindo::GameState Game;
-    zalindo::HighScoreTables Tables;
-    zalindo::HighScoreTable& TabelaLako = Tables[0];
-    zalindo::HighScoreTable& TabelaSrednje = Tables[1];
-    zalindo::HighScoreTable& TabelaTesko = Tables[2];
+    zalindo::HighScores Scores{{{"Lako", "HighScoreLako.ini"},
+                                {"Srednje", "HighScoreSrednje.ini"},
+                                {"Tesko", "HighScoreTesko.ini"}}};
 
     // Controls, named as in the layout.
     zalindo::Shape* Shape3 = nullptr;
@@ -108,8 +109,8 @@ public:
     QAction* N1 = nullptr;
     QAction* Izlaz1 = nullptr;
 
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
+    zalindo::HighScoreWindow* Form2 = nullptr;
+    zalindo::AboutWindow* Form3 = nullptr;
 
     /// The options panel's 28 controls: its six buttons, and the 22 others (frame, labels,
     /// colour boxes, the two blue boxes, the difficulty squares and the name edit).

@@ -1,7 +1,8 @@
 #include "game/Unit1.h"
 
-#include "about/Unit3.h"
-#include "highscore/Unit2.h"
+#include "about/AboutWindow.h"
+#include "highscore/HighScoreWindow.h"
+#include "highscore/NameValidator.h"
 #include "platform/AnimatedCursor.h"
 #include "platform/ColorBox.h"
 #include "platform/ColorKeyMask.h"
@@ -9,7 +10,6 @@
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 #include "platform/MenuRouting.h"
-#include "platform/NameValidator.h"
 #include "platform/Shape.h"
 #include "platform/WindowMover.h"
 #include "platform/WindowPlacement.h"
@@ -108,16 +108,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
 
 TForm1::~TForm1() = default;
 
-void TForm1::setDialogs(TForm2* form2, TForm3* form3) {
+void TForm1::setDialogs(zalindo::HighScoreWindow* form2, zalindo::AboutWindow* form3) {
     Form2 = form2;
     Form3 = form3;
-    if (Form2)
-        Form2->onRefillAll = [this] {
-            FormActivate();
-        };
-    // Created after the first activation: the labels are filled now, as it would have.
-    if (m_activatedOnce)
-        zalindo::RunHandler([this] { FormActivate(); }, this);
 }
 
 void TForm1::ensureDialogs() {

@@ -35,7 +35,14 @@ class GameAndScoresTest : public QObject {
     zalindo::GameWindows m_windows;
     std::unique_ptr<ModalScript> m_script;
     TForm1* form = nullptr;
-    TForm2* form2 = nullptr;
+    zalindo::HighScoreWindow* form2 = nullptr;
+
+    static QString label(const QWidget* window, const char* column, int tab) {
+        return window
+            ->findChild<QLabel*>(
+                QStringLiteral("%1%2").arg(QLatin1String(column)).arg(QStringLiteral("LST")[tab]))
+            ->text();
+    }
 
     void playAGame(int presses) {
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
@@ -95,8 +102,8 @@ private Q_SLOTS:
         QTRY_VERIFY(m_windows.Form2 && m_windows.Form3);
         QCOMPARE(form->Form2, m_windows.Form2.get());
         QCOMPARE(form->Form3, m_windows.Form3.get());
-        QCOMPARE(m_windows.Form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
-        QCOMPARE(m_windows.Form2->scoreLabels(0)[0]->text(), QStringLiteral("9"));
+        QCOMPARE(label(m_windows.Form2.get(), "lblIme1", 0), QStringLiteral("Ana"));
+        QCOMPARE(label(m_windows.Form2.get(), "lblSkor1", 0), QStringLiteral("9"));
     }
 
     // A command that needs one of them sooner creates them at once.
@@ -120,7 +127,8 @@ private Q_SLOTS:
         form->edIme->setText(QString::fromUtf8("Đorđe"));
         bool shownOnItsTab = false;
         m_script->onNextDialog([&](QDialog* dialog) {
-            shownOnItsTab = dialog == form2 && form2->PageControl1->currentIndex() == 1;
+            shownOnItsTab = dialog == form2 &&
+                            form2->findChild<QTabWidget*>("PageControl1")->currentIndex() == 1;
             dialog->accept();
         });
         playAGame(3);
@@ -128,8 +136,8 @@ private Q_SLOTS:
         QCOMPARE(m_script->boxes.size(), std::size_t{1});
         QCOMPARE(m_script->boxes[0].text,
                  QString::fromUtf8("Čestitamo! Dospeli ste na highscore listu!"));
-        QCOMPARE(form2->nameLabels(1)[0]->text(), QString::fromUtf8("Đorđe"));
-        QCOMPARE(form2->scoreLabels(1)[0]->text(), QStringLiteral("3"));
+        QCOMPARE(label(form2, "lblIme1", 1), QString::fromUtf8("Đorđe"));
+        QCOMPARE(label(form2, "lblSkor1", 1), QStringLiteral("3"));
         // Written in Windows-1250, ten lines, the new one on top.
         const QByteArray saved = fileBytes("HighScoreSrednje.ini");
         QVERIFY(saved.startsWith("\xD0or\xF0"
@@ -145,7 +153,7 @@ private Q_SLOTS:
         playAGame(4); // equal to the lowest: not enough
         QVERIFY(m_script->boxes.empty());
         QCOMPARE(fileBytes("HighScoreLako.ini"), QByteArray("Ana=9\r\nBoba=4\r\n"));
-        QCOMPARE(form->TabelaLako.entries, (zalindo::ScoreList{"Ana=9", "Boba=4"}));
+        QCOMPARE(form->Scores.entries(0), (zalindo::ScoreList{"Ana=9", "Boba=4"}));
     }
 
     void aFailedSaveIsReportedAndNotAnnounced() {
@@ -161,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(m_script->boxes[0].title, zalindo::ApplicationTitle());
         QVERIFY(!form2->isVisible());
         // The list in memory keeps the result, and the game has ended as usual.
-        QCOMPARE(form->TabelaLako.entries.front(), std::string("Nepoznati=2"));
+        QCOMPARE(form->Scores.entries(0).front(), std::string("Nepoznati=2"));
         QCOMPARE(form->BitBtn1->text(), QStringLiteral("Nova igra"));
     }
 
@@ -175,8 +183,8 @@ private Q_SLOTS:
         QCOMPARE(form->shLoptica->size(), QSize(45, 45));
         QCOMPARE(form->cbOkvirLoptice->currentText(), QStringLiteral("Red"));
         QCOMPARE(form->Game.PlayerName, std::string("Nepoznati"));
-        QVERIFY(form->TabelaSrednje.entries.empty());
-        QCOMPARE(form->TabelaTesko.entries.size(), std::size_t{10});
+        QVERIFY(form->Scores.entries(1).empty());
+        QCOMPARE(form->Scores.entries(2).size(), std::size_t{10});
     }
 
     // File names are bytes: in a data folder whose name is not UTF-8 (Latin-1 "latén") the game
@@ -200,7 +208,7 @@ private Q_SLOTS:
                  QStringLiteral("Cannot open file \"%1/lat\uFFFDn/HighScoreSrednje.ini\". Is a "
                                 "directory.")
                      .arg(m_dir->path()));
-        QCOMPARE(form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
+        QCOMPARE(label(form2, "lblIme1", 0), QStringLiteral("Ana"));
         m_script->onNextDialog([](QDialog* d) { d->accept(); });
         playAGame(12);
         std::ifstream saved((folder + "/HighScoreLako.ini").toStdString(), std::ios::binary);
@@ -213,23 +221,23 @@ private Q_SLOTS:
         writeFile("HighScoreLako.ini", "Ana=9\r\n");
         start();
         // The first activation filled them.
-        QCOMPARE(form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
+        QCOMPARE(label(form2, "lblIme1", 0), QStringLiteral("Ana"));
         // A change of the list alone shows nowhere until a refill point...
-        form->TabelaLako.entries[0] = "Bora=8";
+        form->Scores.clear(0);
         m_script->onNextDialog([](QDialog* d) { d->accept(); });
         form->BitBtn4Click(); // the about window: closing it refills nothing
-        QCOMPARE(form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
+        QCOMPARE(label(form2, "lblIme1", 0), QStringLiteral("Ana"));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QCOMPARE(form2->nameLabels(0)[0]->text(), QStringLiteral("Ana"));
+        QCOMPARE(label(form2, "lblIme1", 0), QStringLiteral("Ana"));
         // ...such as the high-score command.
         QString shown;
         m_script->onNextDialog([&](QDialog* d) {
-            shown = form2->nameLabels(0)[0]->text();
+            shown = label(form2, "lblIme1", 0);
             d->accept();
         });
         QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(shown, QStringLiteral("Bora"));
+        QCOMPARE(shown, QStringLiteral("..."));
     }
 
     void theHighScoreWindowCanBeOpenedWhileAGameRunsAndTheGameGoesOn() {

@@ -359,8 +359,8 @@ private Q_SLOTS:
         for (QChar c : QString::fromUtf8("Ana=Đorđe"))
             QTest::sendKeyEvent(QTest::Click, form->edIme, Qt::Key_unknown, QString(c), {});
         QCOMPARE(form->edIme->text(), QString::fromUtf8("AnaĐorđe"));
-        QCOMPARE(form->Game.PlayerName, std::string("Ana\xD0or\xF0"
-                                                    "e")); // Windows-1250
+        QCOMPARE(form->Game.PlayerName, std::string("Ana\xC4\x90or\xC4\x91"
+                                                    "e")); // the text, encoded by the lists
         QTest::keyClicks(form->edIme, QString(40, QLatin1Char('x')));
         QCOMPARE(form->edIme->text().size(), 30);
         // Leaving the edit empty gives the default name back; spaces are a name.
