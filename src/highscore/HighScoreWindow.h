@@ -20,7 +20,10 @@ class DeletePassword;
 class HighScores;
 
 /// The high-score window: one tab per list ("Lako", "Srednje", "Tesko") with its top ten, and
-/// deletion of one list or all of them behind the deletion password.
+/// deletion of one list or all of them behind the deletion password. The tabs' captions are the
+/// lists' titles; the names of each tab's controls and its header colours are a row of the
+/// window's own layout table, so a list added to the game needs a row there (without one, making
+/// the window throws std::out_of_range).
 ///
 /// It is created hidden once the lists are loaded, lives for the whole run and is only shown
 /// modally (exec()). Its labels hold the copy of the lists the last refill put there; they are
