@@ -1,7 +1,6 @@
 #include "highscore/ScoreFiles.h"
 
 #include "highscore/Codepage.h"
-#include "highscore/PlayerName.h"
 #include "platform/AppError.h"
 #include "platform/OutsideFile.h"
 

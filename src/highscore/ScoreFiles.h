@@ -3,6 +3,7 @@
 // The high-score lists and their files: loading at start-up, saving after a change, and
 // keeping two copies of the game that run at once from losing each other's results.
 
+#include "highscore/PlayerName.h"
 #include "highscore/ScoreRules.h"
 
 #include <array>
