@@ -253,12 +253,12 @@ void SaveTable(HighScoreTable& table, const SaveOptions& options) {
     UpdateTable(table, options, false, [](HighScoreTable&) { return true; });
 }
 
-void LoadTables(HighScoreTables& tables, const fs::path& dir,
+void LoadTables(HighScoreTables& tables, const fs::path& dir, const std::vector<fs::path>& files,
                 const std::function<void(const std::string& message)>& onError) {
+    tables.assign(files.size(), HighScoreTable{});
     for (std::size_t i = 0; i < tables.size(); ++i) {
         HighScoreTable& table = tables[i];
-        table = HighScoreTable{};
-        table.file = dir / TableFileNames[i];
+        table.file = dir / files[i];
         OutsideFile read = ReadOutsideFile(table.file.string(), MaxTableFileBytes);
         if (read.ok()) {
             ScoreList list = ParseTable(read.bytes);
@@ -286,20 +286,21 @@ void LoadTables(HighScoreTables& tables, const fs::path& dir,
     }
 }
 
-bool RecordScore(HighScoreTables& tables, int difficulty, std::int32_t score,
-                 std::string_view playerName, const SaveOptions& options) {
-    if (difficulty < 1 || difficulty > static_cast<int>(tables.size())) {
+bool RecordScore(HighScoreTables& tables, int list, std::int32_t score, std::string_view playerName,
+                 const SaveOptions& options) {
+    if (list < 0 || list >= static_cast<int>(tables.size())) {
         return false;
     }
-    HighScoreTable& table = tables[static_cast<std::size_t>(difficulty - 1)];
+    HighScoreTable& table = tables[static_cast<std::size_t>(list)];
     if (!table.writable) {
         return false; // an empty list admits nothing
     }
+    const std::string storedName = EncodePlayerName(playerName);
     return UpdateTable(table, options, true, [&](HighScoreTable& t) {
-        if (!EnterScore(t.entries, score, playerName)) {
+        if (!EnterScore(t.entries, score, storedName)) {
             return false;
         }
-        t.pending.push_back(PendingResult{std::string(playerName), score});
+        t.pending.push_back(PendingResult{storedName, score});
         return true;
     });
 }
