@@ -52,6 +52,10 @@ void GameSort(zalindo::ScoreList& list) {
     zalindo::SortTable(list);
 }
 
+// The game's three list files.
+const std::vector<std::filesystem::path> ListFileNames = {
+    "HighScoreLako.ini", "HighScoreSrednje.ini", "HighScoreTesko.ini"};
+
 // Three 10,000-line list files in a scratch folder, removed at exit.
 struct ListFiles {
     std::filesystem::path dir;
@@ -61,7 +65,7 @@ struct ListFiles {
             throw std::runtime_error("cannot make a scratch folder");
         dir = name;
         unsigned seed = 1;
-        for (const char* file : zalindo::TableFileNames) {
+        for (const std::filesystem::path& file : ListFileNames) {
             std::ofstream out(dir / file, std::ios::binary);
             out << zalindo::SerializeTable(RandomScoreList(LongListEntries, seed++));
         }
@@ -81,7 +85,7 @@ void LoadThreeLongLists(benchmark::State& state) {
     const std::filesystem::path dir = Files().dir;
     for (auto _ : state) {
         zalindo::HighScoreTables tables;
-        zalindo::LoadTables(tables, dir, [](const std::string&) {});
+        zalindo::LoadTables(tables, dir, ListFileNames, [](const std::string&) {});
         benchmark::DoNotOptimize(tables);
     }
 }
@@ -91,7 +95,7 @@ void ReadThreeLongLists(benchmark::State& state) {
     const std::filesystem::path dir = Files().dir;
     for (auto _ : state) {
         std::size_t total = 0;
-        for (const char* file : zalindo::TableFileNames) {
+        for (const std::filesystem::path& file : ListFileNames) {
             std::ifstream in(dir / file, std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(in), {}};
             total += bytes.size();

@@ -5,7 +5,7 @@
 #include "platform/ColorBox.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
-#include "platform/NameValidator.h"
+#include "highscore/NameValidator.h"
 #include "platform/Shape.h"
 
 #include <QFocusEvent>

@@ -171,4 +171,11 @@ bool Cp1250CanEncode(char32_t codePoint) {
     return Encode(codePoint).has_value();
 }
 
+char32_t Cp1250Character(unsigned char byte) {
+    if (byte < 0x80)
+        return byte;
+    const char32_t codePoint = UpperHalf[byte - 0x80];
+    return codePoint == Undefined ? InvalidSequence : codePoint;
+}
+
 } // namespace zalindo

@@ -18,5 +18,7 @@ std::string Utf8ToCp1250(std::string_view utf8);
 std::string ShownUtf8(std::string_view bytes);
 /// Whether the code page can store this character.
 bool Cp1250CanEncode(char32_t codePoint);
+/// The character one byte stands for; U+FFFD for the bytes the code page leaves undefined.
+char32_t Cp1250Character(unsigned char byte);
 
 } // namespace zalindo

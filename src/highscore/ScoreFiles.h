@@ -1,8 +1,9 @@
 #pragma once
 
-// The three high-score lists and their files: loading at start-up, saving after a change, and
+// The high-score lists and their files: loading at start-up, saving after a change, and
 // keeping two copies of the game that run at once from losing each other's results.
 
+#include "highscore/PlayerName.h"
 #include "highscore/ScoreRules.h"
 
 #include <array>
@@ -29,13 +30,12 @@ struct FileStamp {
 
 /// A result entered into a list in memory whose save has not gone through yet.
 struct PendingResult {
-    std::string playerName;
+    std::string playerName; ///< as stored: Windows-1250 bytes
     std::int32_t score = 0;
     bool operator==(const PendingResult&) const = default;
 };
 
-/// One list with its file. The three lists are indexed by difficulty − 1 (0 "Lako",
-/// 1 "Srednje", 2 "Tesko").
+/// One list with its file.
 struct HighScoreTable {
     ScoreList entries;
     std::filesystem::path file;
@@ -49,11 +49,8 @@ struct HighScoreTable {
     /// list meanwhile, its list is read in and these are entered into it again.
     std::vector<PendingResult> pending;
 };
-using HighScoreTables = std::array<HighScoreTable, 3>;
-
-/// The file names of the three lists, relative to the working directory.
-inline constexpr std::array<const char*, 3> TableFileNames = {
-    "HighScoreLako.ini", "HighScoreSrednje.ini", "HighScoreTesko.ini"};
+/// The lists the game keeps, indexed from 0 in the order they were loaded.
+using HighScoreTables = std::vector<HighScoreTable>;
 
 /// The largest list file, in bytes. The reader refuses a larger file, and a list whose saved
 /// form (every line ending in CR LF) would be larger is neither loaded nor saved, so the game
@@ -102,21 +99,24 @@ struct SaveOptions {
 /// not end the game).
 void SaveTable(HighScoreTable& table, const SaveOptions& options = {});
 
-/// Loads the three lists from `dir` and sorts each. A missing file gives the cleared list
+/// Loads one list for each of `files` (relative to `dir`, in that order) into `tables`, which
+/// then holds exactly these lists, and sorts each. A missing file gives the cleared list
 /// (written at the list's first change). A file that cannot be read, a symbolic link to nothing
 /// and a file too large are reported through `onError` ("Cannot open file "%s". %s"); that list
 /// stays empty and unwritable, and loading goes on with the next list.
 void LoadTables(HighScoreTables& tables, const std::filesystem::path& dir,
+                const std::vector<std::filesystem::path>& files,
                 const std::function<void(const std::string& message)>& onError);
 
-/// Offers a finished game's result to the list of `difficulty` (1..3). When another copy of the
+/// Offers a finished game's result to list `list` (from 0; any other number is ignored and
+/// gives false). When another copy of the
 /// game has written that list since this copy last read or wrote it, the list is read again
 /// first and the result (and any earlier result not yet saved) is entered into it. Returns true
 /// when the result qualified, was entered and the list was saved. Throws AppError when the save
 /// fails; the list in memory then keeps the new entry, and a later save writes it.
-/// `playerName` is Windows-1250 bytes.
-bool RecordScore(HighScoreTables& tables, int difficulty, std::int32_t score,
-                 std::string_view playerName, const SaveOptions& options = {});
+/// `playerName` is UTF-8 text; it is stored as EncodePlayerName gives it.
+bool RecordScore(HighScoreTables& tables, int list, std::int32_t score, std::string_view playerName,
+                 const SaveOptions& options = {});
 
 /// The deletion of one list in the high-score window: clears the list as it is stored now
 /// (read again when another copy wrote it) and saves it. A list that could not be read at

@@ -1,5 +1,8 @@
 #include "highscore/ScoreRules.h"
 
+#include "highscore/Codepage.h"
+#include "highscore/PlayerName.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -144,7 +147,7 @@ std::string StoredPlayerName(std::string_view playerName) {
     std::string name;
     name.reserve(playerName.size());
     for (const char c : playerName) {
-        if (c != '=' && c != '\r' && c != '\n' && c != '\0') {
+        if (MayStandInName(Cp1250Character(static_cast<unsigned char>(c)))) {
             name.push_back(c);
         }
     }

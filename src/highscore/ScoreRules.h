@@ -42,8 +42,10 @@ void SortTable(ScoreList& list);
 /// entries keep their lines and the list is not sorted.
 void ClearTable(ScoreList& list);
 
-/// The name as it is stored: "=", CR, LF and zero bytes are dropped, since they would split
-/// the line or move the name/score boundary.
+/// The name (Windows-1250 bytes) as it is stored: every byte whose character may not stand in a
+/// name (MayStandInName: "=", CR, LF, zero bytes and the other control characters, and the
+/// bytes the code page leaves undefined) is dropped, since it would split the line, move the
+/// name/score boundary or not read back as the same character.
 std::string StoredPlayerName(std::string_view playerName);
 
 /// The list part of RecordScore, without saving: enters `score` when the list is not empty and

@@ -1,7 +1,5 @@
 #include "platform/AniFile.h"
 
-#include "platform/OutsideFile.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -395,15 +393,6 @@ std::optional<AniCursor> ParseAni(Bytes bytes) {
         cursor.steps.push_back(AniStep{static_cast<int>(frame), ClampJiffies(jiffies)});
     }
     return cursor;
-}
-
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
-                                                       std::size_t maxBytes) {
-    const OutsideFile file = ReadOutsideFile(path, maxBytes);
-    if (!file.ok()) {
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end());
 }
 
 } // namespace zalindo

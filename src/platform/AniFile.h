@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace zalindo {
@@ -66,11 +65,5 @@ std::optional<AniCursor> ParseAni(std::span<const std::uint8_t> bytes);
 /// closest to 32 × 32 (then the deepest) is used. Bitmaps of 1, 4, 8, 24 and 32 bits per pixel
 /// without compression are decoded; PNG images are checked and handed back undecoded.
 std::optional<CursorImage> DecodeCursorImage(std::span<const std::uint8_t> bytes);
-
-/// Reads a whole file of at most `maxBytes` bytes. Refuses anything that is not a regular file
-/// (so a FIFO or a device under the cursor's name cannot block or flood the game), and any file
-/// larger than the cap, without reading it.
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
-                                                       std::size_t maxBytes);
 
 } // namespace zalindo

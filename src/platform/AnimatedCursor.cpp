@@ -1,5 +1,7 @@
 #include "platform/AnimatedCursor.h"
 
+#include "platform/OutsideFile.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QImage>

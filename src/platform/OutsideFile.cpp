@@ -99,4 +99,13 @@ OutsideFile ReadOutsideFile(const std::string& path, std::size_t maxBytes) {
     return result;
 }
 
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
+                                                       std::size_t maxBytes) {
+    const OutsideFile file = ReadOutsideFile(path, maxBytes);
+    if (!file.ok()) {
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end());
+}
+
 } // namespace zalindo

@@ -5,7 +5,10 @@
 // blocking, must be regular files, and are read whole up to a cap.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zalindo {
 
@@ -52,5 +55,11 @@ struct OutsideFile {
 /// retrying reads that a signal interrupts. The size in the file's metadata is not trusted: a
 /// file that grows past the cap while it is read is refused as well.
 OutsideFile ReadOutsideFile(const std::string& path, std::size_t maxBytes);
+
+/// ReadOutsideFile for a reader that needs only the bytes (the cursor file): the whole file, or
+/// nothing for any failure (not a regular file, larger than `maxBytes`, unreadable), so a FIFO
+/// or a device under the name cannot block or flood the game.
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
+                                                       std::size_t maxBytes);
 
 } // namespace zalindo

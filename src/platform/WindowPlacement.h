@@ -20,7 +20,7 @@ void CentreOnScreen(QWidget& window);
 ///
 /// A window holds one and passes it every call of its setVisible(), before showing or hiding:
 /// \code
-///     void TForm2::setVisible(bool visible) {
+///     void HighScoreWindow::setVisible(bool visible) {
 ///         m_placement.beforeSetVisible(*this, visible);
 ///         QDialog::setVisible(visible);
 ///     }

@@ -1,7 +1,7 @@
 // The about window, driven through real Qt events while it is shown modally, as the main window's
 // about command shows it.
 
-#include "about/Unit3.h"
+#include "about/AboutWindow.h"
 
 #include "AboutPaths.h"
 #include "support/ModalDriver.h"
@@ -18,6 +18,8 @@
 
 #include <functional>
 
+using zalindo::AboutWindow;
+
 namespace {
 
 // What the test saw while the window was open.
@@ -28,7 +30,7 @@ struct Showing {
 
 // Shows `form` modally, runs `act` on it once it is up, then notes whether it is still open and
 // closes it if so, so that exec() always comes back.
-Showing ExecAndDo(TForm3& form, const std::function<void()>& act) {
+Showing ExecAndDo(AboutWindow& form, const std::function<void()>& act) {
     Showing seen;
     testsupport::OnNextModal([&](QWidget* modal) {
         if (modal != &form)
@@ -41,6 +43,15 @@ Showing ExecAndDo(TForm3& form, const std::function<void()>& act) {
     });
     form.exec();
     return seen;
+}
+
+/// A control by its layout name; a missing one fails the test.
+QLabel* Control(const AboutWindow& form, const char* name) {
+    auto* control = form.findChild<QLabel*>(QLatin1String(name));
+    if (control == nullptr)
+        QTest::qFail(qPrintable(QStringLiteral("no label %1").arg(QLatin1String(name))), __FILE__,
+                     __LINE__);
+    return control;
 }
 
 QPoint CentreOf(const QWidget* w) {
@@ -91,7 +102,8 @@ void TestAboutWindow::initTestCase() {
 }
 
 void TestAboutWindow::isAFixedToolWindowWithItsControlsInPlace() {
-    TForm3 form;
+    AboutWindow form;
+    QCOMPARE(form.objectName(), QStringLiteral("Form3"));
     QCOMPARE(form.windowTitle(), QStringLiteral("O programu"));
     QCOMPARE(form.windowType(), Qt::Tool);
     QVERIFY(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -101,18 +113,18 @@ void TestAboutWindow::isAFixedToolWindowWithItsControlsInPlace() {
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
 
-    QCOMPARE(form.Image1->geometry(), QRect(8, 8, 150, 100));
-    QCOMPARE(form.Label3->pos(), QPoint(208, 8));
-    QCOMPARE(form.Label2->pos(), QPoint(168, 32));
-    QCOMPARE(form.Label1->pos(), QPoint(248, 104));
+    QCOMPARE(Control(form, "Image1")->geometry(), QRect(8, 8, 150, 100));
+    QCOMPARE(Control(form, "Label3")->pos(), QPoint(208, 8));
+    QCOMPARE(Control(form, "Label2")->pos(), QPoint(168, 32));
+    QCOMPARE(Control(form, "Label1")->pos(), QPoint(248, 104));
 
-    QCOMPARE(form.Label3->text(), QStringLiteral("Zalindo"));
-    QVERIFY(form.Label3->font().bold());
-    QCOMPARE(form.Label3->font().pixelSize(), 15);
-    QVERIFY(form.Label1->font().bold());
-    QCOMPARE(form.Label1->font().pixelSize(), 11);
+    QCOMPARE(Control(form, "Label3")->text(), QStringLiteral("Zalindo"));
+    QVERIFY(Control(form, "Label3")->font().bold());
+    QCOMPARE(Control(form, "Label3")->font().pixelSize(), 15);
+    QVERIFY(Control(form, "Label1")->font().bold());
+    QCOMPARE(Control(form, "Label1")->font().pixelSize(), 11);
     QCOMPARE(form.font().pixelSize(), 11);
-    QCOMPARE(form.Label2->text().count(QLatin1Char('\n')), 4);
+    QCOMPARE(Control(form, "Label2")->text().count(QLatin1Char('\n')), 4);
 
     // Nothing in it takes the keyboard: there is no control a key could work on.
     for (QWidget* child : form.findChildren<QWidget*>())
@@ -122,19 +134,20 @@ void TestAboutWindow::isAFixedToolWindowWithItsControlsInPlace() {
 // With the font the game substitutes, each text must fit its window; a notice line written too
 // long would run off the right edge.
 void TestAboutWindow::everyControlFitsTheWindow() {
-    TForm3 form;
-    for (QLabel* label : {form.Image1, form.Label1, form.Label2, form.Label3})
+    AboutWindow form;
+    for (QLabel* label : {Control(form, "Image1"), Control(form, "Label1"), Control(form, "Label2"),
+                          Control(form, "Label3")})
         QVERIFY2(form.rect().contains(label->geometry()),
                  qPrintable(label->text() + QStringLiteral(" sticks out")));
-    QVERIFY(!form.Label2->geometry().intersects(form.Label1->geometry()));
+    QVERIFY(!Control(form, "Label2")->geometry().intersects(Control(form, "Label1")->geometry()));
 }
 
 // Checks that the embedded resource reaches the executable and that the rows land in the right
 // place: 150 RGB pixels make 450 bytes a row, which QImage pads to 452.
 void TestAboutWindow::bannerComesFromTheEmbeddedPicture() {
     QVERIFY(QFile::exists(zalindo::BannerResource));
-    TForm3 form;
-    const QImage banner = form.Image1->pixmap().toImage();
+    AboutWindow form;
+    const QImage banner = Control(form, "Image1")->pixmap().toImage();
     QCOMPARE(banner.size(), QSize(150, 100));
     QVERIFY(Near(banner.pixelColor(2, 2), Navy()));
     QVERIFY(Near(banner.pixelColor(132, 20), Gold()));
@@ -165,7 +178,7 @@ void TestAboutWindow::clicks() {
     QFETCH(bool, closes);
 
     QWidget owner;
-    TForm3 form(&owner);
+    AboutWindow form(&owner);
     // The controls go by their names, as the window names them.
     const Showing seen = ExecAndDo(form, [&] {
         if (target == QStringLiteral("window")) {
@@ -190,7 +203,7 @@ void TestAboutWindow::keysDoNotClose_data() {
 
 void TestAboutWindow::keysDoNotClose() {
     QFETCH(Qt::Key, key);
-    TForm3 form;
+    AboutWindow form;
     const Showing seen = ExecAndDo(form, [&] { QTest::keyClick(&form, key); });
     QVERIFY(seen.ran);
     QVERIFY(seen.openAfterAct);
@@ -198,7 +211,7 @@ void TestAboutWindow::keysDoNotClose() {
 
 // The close box reaches the window as a close request from the window system.
 void TestAboutWindow::closeBoxCloses() {
-    TForm3 form;
+    AboutWindow form;
     const Showing seen = ExecAndDo(form, [&] { QVERIFY(form.windowHandle()->close()); });
     QVERIFY(seen.ran);
     QVERIFY(!seen.openAfterAct);
@@ -209,7 +222,7 @@ void TestAboutWindow::firstShowingIsCentredOnTheScreenAndLaterOnesKeepThePlace()
     QWidget owner;
     owner.setGeometry(0, 0, 120, 90);
     owner.show();
-    TForm3 form(&owner);
+    AboutWindow form(&owner);
 
     const QPoint screenCentre = owner.screen()->availableGeometry().center();
     const QPoint leftAt(37, 41);
@@ -217,7 +230,7 @@ void TestAboutWindow::firstShowingIsCentredOnTheScreenAndLaterOnesKeepThePlace()
     Showing seen = ExecAndDo(form, [&] {
         firstCentre = form.frameGeometry().center();
         form.move(leftAt); // as if the player had dragged it there
-        QTest::mouseClick(form.Label3, Qt::LeftButton);
+        QTest::mouseClick(Control(form, "Label3"), Qt::LeftButton);
     });
     QVERIFY(seen.ran);
     QVERIFY2((firstCentre - screenCentre).manhattanLength() <= 1,
@@ -231,7 +244,7 @@ void TestAboutWindow::firstShowingIsCentredOnTheScreenAndLaterOnesKeepThePlace()
         QPoint reopenedAt;
         seen = ExecAndDo(form, [&] {
             reopenedAt = form.pos();
-            QTest::mouseClick(form.Image1, Qt::LeftButton);
+            QTest::mouseClick(Control(form, "Image1"), Qt::LeftButton);
         });
         QVERIFY(seen.ran);
         QCOMPARE(reopenedAt, leftAt);
@@ -267,10 +280,11 @@ void TestAboutWindow::brokenBannerLeavesAWorkingWindow() {
         QCOMPARE(file.write(contents), contents.size());
     }
 
-    TForm3 form(nullptr, path);
-    QVERIFY(form.Image1->pixmap().isNull());
-    QCOMPARE(form.Image1->geometry(), QRect(8, 8, 150, 100));
-    const Showing seen = ExecAndDo(form, [&] { QTest::mouseClick(form.Image1, Qt::LeftButton); });
+    AboutWindow form(nullptr, path);
+    QVERIFY(Control(form, "Image1")->pixmap().isNull());
+    QCOMPARE(Control(form, "Image1")->geometry(), QRect(8, 8, 150, 100));
+    const Showing seen =
+        ExecAndDo(form, [&] { QTest::mouseClick(Control(form, "Image1"), Qt::LeftButton); });
     QVERIFY(seen.ran);
     QVERIFY(!seen.openAfterAct);
 }
@@ -280,7 +294,7 @@ void TestAboutWindow::brokenBannerLeavesAWorkingWindow() {
 void TestAboutWindow::announcementCanOpenOverIt() {
     QWidget owner;
     owner.show();
-    TForm3 form(&owner);
+    AboutWindow form(&owner);
     std::shared_ptr<testsupport::SeenBox> box;
     QWidget* modalAfter = nullptr;
     const Showing seen = ExecAndDo(form, [&] {
@@ -288,7 +302,7 @@ void TestAboutWindow::announcementCanOpenOverIt() {
         QMessageBox::information(&owner, QString(),
                                  QStringLiteral("Čestitamo! Dospeli ste na highscore listu!"));
         modalAfter = QApplication::activeModalWidget();
-        QTest::mouseClick(form.Label2, Qt::LeftButton);
+        QTest::mouseClick(Control(form, "Label2"), Qt::LeftButton);
     });
     QVERIFY(seen.ran);
     QVERIFY(box && box->seen);

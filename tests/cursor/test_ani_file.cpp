@@ -1,5 +1,6 @@
 #include "cursor/CursorFixtures.h"
 #include "platform/AniFile.h"
+#include "platform/OutsideFile.h"
 
 #include <gtest/gtest.h>
 

@@ -29,6 +29,10 @@ using namespace std::string_literals;
 
 inline constexpr uid_t NobodyId = 65534;
 
+/// The game's three lists ("Lako", "Srednje", "Tesko"), as the game loads them.
+inline const std::vector<fs::path> GameListFiles = {"HighScoreLako.ini", "HighScoreSrednje.ini",
+                                                    "HighScoreTesko.ini"};
+
 inline std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -79,8 +83,9 @@ protected:
         fs::permissions(dir_, fs::perms::owner_all, error);
         fs::remove_all(dir_, error);
     }
-    fs::path File(int difficulty) const {
-        return dir_ / zalindo::TableFileNames.at(difficulty - 1);
+    /// The file of the game's list `list` (0 "Lako", 1 "Srednje", 2 "Tesko").
+    fs::path File(int list) const {
+        return dir_ / GameListFiles.at(static_cast<std::size_t>(list));
     }
 
     fs::path dir_;

@@ -29,7 +29,8 @@ using zalindo::ScoreList;
 TEST_F(ListFiles, ThreeResultsOnAClearedListGiveTheNinetyOneByteFile) {
     zalindo::HighScoreTables tables;
     std::vector<std::string> errors;
-    zalindo::LoadTables(tables, dir_, [&errors](const std::string& m) { errors.push_back(m); });
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [&errors](const std::string& m) { errors.push_back(m); });
     EXPECT_TRUE(errors.empty()) << "missing files are not an error";
     EXPECT_TRUE(FolderNames(dir_).empty()) << "loading writes nothing";
     for (const auto& table : tables) {
@@ -38,19 +39,19 @@ TEST_F(ListFiles, ThreeResultsOnAClearedListGiveTheNinetyOneByteFile) {
     }
 
     for (const int score : {21, 34, 29}) {
-        EXPECT_TRUE(zalindo::RecordScore(tables, 1, score, "Nepoznati"));
+        EXPECT_TRUE(zalindo::RecordScore(tables, 0, score, "Nepoznati"));
     }
     const std::string expected = "Nepoznati=34\r\nNepoznati=29\r\nNepoznati=21\r\n"
                                  "...=0\r\n...=0\r\n...=0\r\n...=0\r\n...=0\r\n...=0\r\n...=0\r\n";
     ASSERT_EQ(expected.size(), 91u);
-    EXPECT_EQ(ReadBytes(File(1)), expected);
+    EXPECT_EQ(ReadBytes(File(0)), expected);
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"})
         << "only the changed list is written, and no temporary file is left";
 
     zalindo::ClearTable(tables[0].entries);
     zalindo::SaveTable(tables[0]);
     ASSERT_EQ(Cleared().size(), 70u);
-    EXPECT_EQ(ReadBytes(File(1)), Cleared());
+    EXPECT_EQ(ReadBytes(File(0)), Cleared());
 }
 
 struct ParseCase {
@@ -97,38 +98,40 @@ TEST(SerializeTable, EveryLineEndsInCrLfAndReadsBackUnchanged) {
 
 TEST_F(ListFiles, SavedFileReadsBackByteForByteAndLoadingSortsWithoutWriting) {
     zalindo::HighScoreTable table;
-    table.file = File(2);
+    table.file = File(1);
     table.entries = {"b=5",
                      "\xC8"
                      "ed=007",
                      "", "c=9", "no equals sign"};
     zalindo::SaveTable(table);
-    const std::string saved = ReadBytes(File(2));
+    const std::string saved = ReadBytes(File(1));
     EXPECT_EQ(saved, "b=5\r\n\xC8"
                      "ed=007\r\n\r\nc=9\r\nno equals sign\r\n");
     EXPECT_EQ(zalindo::ParseTable(saved), table.entries);
 
     zalindo::HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [](const std::string& m) { ADD_FAILURE() << m; });
     EXPECT_EQ(tables[1].entries, (ScoreList{"c=9",
                                             "\xC8"
                                             "ed=7",
                                             "b=5", "=0", "no equals sign"}));
-    EXPECT_EQ(ReadBytes(File(2)), saved) << "the sort at start-up changes only the list in memory";
+    EXPECT_EQ(ReadBytes(File(1)), saved) << "the sort at start-up changes only the list in memory";
 }
 
 TEST_F(ListFiles, LoadingStopsAtAZeroByteAndReadsLongFilesWhole) {
-    WriteBytes(File(1), "a=1\r\nb=2\0c=99\r\n"s);
+    WriteBytes(File(0), "a=1\r\nb=2\0c=99\r\n"s);
     // More than one read's worth, with no final line end.
     std::string longFile;
     for (int i = 0; i < 10000; ++i) {
         longFile += "p" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
     }
     longFile += "last=-1";
-    WriteBytes(File(3), longFile);
+    WriteBytes(File(2), longFile);
 
     zalindo::HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [](const std::string& m) { ADD_FAILURE() << m; });
     EXPECT_EQ(tables[0].entries, (ScoreList{"b=2", "a=1"}));
     ASSERT_EQ(tables[2].entries.size(), 10001u);
     EXPECT_EQ(tables[2].entries.front(), "p9999=9999");
@@ -137,31 +140,30 @@ TEST_F(ListFiles, LoadingStopsAtAZeroByteAndReadsLongFilesWhole) {
 
 TEST_F(ListFiles, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
     const fs::path relativeDir = fs::relative(dir_, fs::current_path());
-    fs::create_directory(File(1));
-    WriteBytes(File(1) / "keep", "x");
-    ASSERT_EQ(::mkfifo(File(2).c_str(), 0644), 0);
-    WriteBytes(File(3), std::string(zalindo::MaxTableFileBytes + 1, 'a'));
+    fs::create_directory(File(0));
+    WriteBytes(File(0) / "keep", "x");
+    ASSERT_EQ(::mkfifo(File(1).c_str(), 0644), 0);
+    WriteBytes(File(2), std::string(zalindo::MaxTableFileBytes + 1, 'a'));
 
     zalindo::HighScoreTables tables;
     std::vector<std::string> errors;
-    zalindo::LoadTables(tables, relativeDir,
+    zalindo::LoadTables(tables, relativeDir, GameListFiles,
                         [&errors](const std::string& m) { errors.push_back(m); });
     // Each failure is reported with the full path, and loading goes on with the next list.
     const std::vector<std::string> expected = {
-        "Cannot open file \"" + File(1).string() + "\". Is a directory",
-        "Cannot open file \"" + File(2).string() + "\". Not a regular file",
-        "Cannot open file \"" + File(3).string() + "\". File too large",
+        "Cannot open file \"" + File(0).string() + "\". Is a directory",
+        "Cannot open file \"" + File(1).string() + "\". Not a regular file",
+        "Cannot open file \"" + File(2).string() + "\". File too large",
     };
     EXPECT_EQ(errors, expected);
 
     for (std::size_t i = 0; i < tables.size(); ++i) {
         EXPECT_TRUE(tables[i].entries.empty());
         EXPECT_FALSE(tables[i].writable);
-        EXPECT_FALSE(zalindo::RecordScore(tables, static_cast<int>(i) + 1, 100, "Ana"));
+        EXPECT_FALSE(zalindo::RecordScore(tables, static_cast<int>(i), 100, "Ana"));
         // Deleting the list in the window is refused before anything is cleared: the list stays
         // empty and out of play, and the file is not reached.
-        const std::string refused = "Cannot create file \"" +
-                                    File(static_cast<int>(i) + 1).string() +
+        const std::string refused = "Cannot create file \"" + File(static_cast<int>(i)).string() +
                                     "\". The list could not be read at start-up";
         try {
             zalindo::DeleteTable(tables[i]);
@@ -170,7 +172,7 @@ TEST_F(ListFiles, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
             EXPECT_EQ(error.what(), refused);
         }
         EXPECT_TRUE(tables[i].entries.empty());
-        EXPECT_FALSE(zalindo::RecordScore(tables, static_cast<int>(i) + 1, 100, "Ana"));
+        EXPECT_FALSE(zalindo::RecordScore(tables, static_cast<int>(i), 100, "Ana"));
         EXPECT_TRUE(tables[i].entries.empty()) << "a result after the deletion attempt";
         try {
             zalindo::SaveTable(tables[i]);
@@ -179,10 +181,10 @@ TEST_F(ListFiles, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
             EXPECT_EQ(error.what(), refused);
         }
     }
-    EXPECT_TRUE(fs::is_directory(File(1)));
-    EXPECT_EQ(ReadBytes(File(1) / "keep"), "x");
-    EXPECT_TRUE(fs::is_fifo(File(2)));
-    EXPECT_EQ(fs::file_size(File(3)), zalindo::MaxTableFileBytes + 1);
+    EXPECT_TRUE(fs::is_directory(File(0)));
+    EXPECT_EQ(ReadBytes(File(0) / "keep"), "x");
+    EXPECT_TRUE(fs::is_fifo(File(1)));
+    EXPECT_EQ(fs::file_size(File(2)), zalindo::MaxTableFileBytes + 1);
     EXPECT_EQ(FolderNames(dir_),
               (std::vector<std::string>{"HighScoreLako.ini", "HighScoreSrednje.ini",
                                         "HighScoreTesko.ini"}));
@@ -190,8 +192,8 @@ TEST_F(ListFiles, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
 
 TEST_F(ListFiles, AFileWithoutReadPermissionIsReportedAndNeverOverwritten) {
     const std::string former = "Ana=20\r\nPera=10\r\n";
-    WriteBytes(File(1), former);
-    ::chmod(File(1).c_str(), 0200);
+    WriteBytes(File(0), former);
+    ::chmod(File(0).c_str(), 0200);
     // The folder lets anyone write: only the list's own guard keeps the file from being
     // replaced.
     ::chmod(dir_.c_str(), 0777);
@@ -200,7 +202,8 @@ TEST_F(ListFiles, AFileWithoutReadPermissionIsReportedAndNeverOverwritten) {
         BecomeUnprivileged();
         zalindo::HighScoreTables tables;
         std::string report;
-        zalindo::LoadTables(tables, dir_, [&report](const std::string& m) { report += m; });
+        zalindo::LoadTables(tables, dir_, GameListFiles,
+                            [&report](const std::string& m) { report += m; });
         zalindo::DeleteTable(tables[0]);
         return report + " | saved";
     });
@@ -208,27 +211,28 @@ TEST_F(ListFiles, AFileWithoutReadPermissionIsReportedAndNeverOverwritten) {
         GTEST_SKIP() << "cannot become an unprivileged user here";
     }
     ASSERT_TRUE(child.exited);
-    EXPECT_EQ(child.report, "AppError: Cannot create file \"" + File(1).string() +
+    EXPECT_EQ(child.report, "AppError: Cannot create file \"" + File(0).string() +
                                 "\". The list could not be read at start-up");
-    EXPECT_EQ(ReadBytes(File(1)), former);
+    EXPECT_EQ(ReadBytes(File(0)), former);
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
 TEST_F(ListFiles, UnreadableFileMessageNamesTheSystemsReason) {
-    WriteBytes(File(1), "Ana=20\r\n");
-    ::chmod(File(1).c_str(), 0200);
+    WriteBytes(File(0), "Ana=20\r\n");
+    ::chmod(File(0).c_str(), 0200);
     ::chmod(dir_.c_str(), 0755);
     const ChildResult child = RunInChild([this] {
         BecomeUnprivileged();
         zalindo::HighScoreTables tables;
         std::string report;
-        zalindo::LoadTables(tables, dir_, [&report](const std::string& m) { report += m; });
+        zalindo::LoadTables(tables, dir_, GameListFiles,
+                            [&report](const std::string& m) { report += m; });
         return report;
     });
     if (child.exitCode == ChildCannotDropPrivileges) {
         GTEST_SKIP() << "cannot become an unprivileged user here";
     }
-    EXPECT_EQ(child.report, "Cannot open file \"" + File(1).string() + "\". Permission denied");
+    EXPECT_EQ(child.report, "Cannot open file \"" + File(0).string() + "\". Permission denied");
 }
 
 struct SaveFault {
@@ -274,13 +278,13 @@ TEST_F(ListFiles, SaveThatCannotCreateTheFileLeavesEverythingAsItWas) {
 
 TEST_F(ListFiles, SaveIntoAFolderWithoutWriteAccessKeepsTheFormerFile) {
     const std::string former = "Ana=20\r\nPera=10\r\n";
-    WriteBytes(File(1), former);
-    ::chmod(File(1).c_str(), 0666);
+    WriteBytes(File(0), former);
+    ::chmod(File(0).c_str(), 0666);
     ::chmod(dir_.c_str(), 0555);
     const ChildResult child = RunInChild([this] {
         BecomeUnprivileged();
         zalindo::HighScoreTable table;
-        table.file = File(1);
+        table.file = File(0);
         table.entries = {"Nova=99", "Ana=20"};
         zalindo::SaveTable(table);
         return std::string("saved");
@@ -289,8 +293,8 @@ TEST_F(ListFiles, SaveIntoAFolderWithoutWriteAccessKeepsTheFormerFile) {
         GTEST_SKIP() << "cannot become an unprivileged user here";
     }
     EXPECT_EQ(child.report,
-              "AppError: Cannot create file \"" + File(1).string() + "\". Permission denied");
-    EXPECT_EQ(ReadBytes(File(1)), former);
+              "AppError: Cannot create file \"" + File(0).string() + "\". Permission denied");
+    EXPECT_EQ(ReadBytes(File(0)), former);
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
@@ -302,7 +306,7 @@ TEST_F(ListFiles, SaveOnAFullDiskKeepsTheFormerFileAndTheGameGoesOn) {
     // must not die of it either way.
     for (const bool ignoreSignal : {true, false}) {
         SCOPED_TRACE(ignoreSignal ? "SIGXFSZ ignored" : "SIGXFSZ as the game has it");
-        WriteBytes(File(1), former);
+        WriteBytes(File(0), former);
         const ChildResult child = RunInChild([this, ignoreSignal, &former] {
             if (ignoreSignal) {
                 ::signal(SIGXFSZ, SIG_IGN);
@@ -310,7 +314,7 @@ TEST_F(ListFiles, SaveOnAFullDiskKeepsTheFormerFileAndTheGameGoesOn) {
             const rlimit limit{FileSizeLimit, FileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             zalindo::HighScoreTable table;
-            table.file = File(1);
+            table.file = File(0);
             zalindo::ClearTable(table.entries);
             std::string report;
             try {
@@ -319,7 +323,7 @@ TEST_F(ListFiles, SaveOnAFullDiskKeepsTheFormerFileAndTheGameGoesOn) {
             } catch (const zalindo::AppError& error) {
                 report = error.what();
             }
-            if (ReadBytes(File(1)) != former) {
+            if (ReadBytes(File(0)) != former) {
                 report += " | the former file changed";
             }
             // The game goes on: the signal is not left blocked, and a save that fits works.
@@ -334,7 +338,7 @@ TEST_F(ListFiles, SaveOnAFullDiskKeepsTheFormerFileAndTheGameGoesOn) {
         });
         EXPECT_TRUE(child.exited) << "ended by signal " << child.signal;
         EXPECT_EQ(child.report, "Stream write error | then saved");
-        EXPECT_EQ(ReadBytes(File(1)), "A=1\r\n");
+        EXPECT_EQ(ReadBytes(File(0)), "A=1\r\n");
         EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"})
             << "the partial temporary file is removed";
     }
@@ -342,7 +346,7 @@ TEST_F(ListFiles, SaveOnAFullDiskKeepsTheFormerFileAndTheGameGoesOn) {
 
 TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
     const std::string former = "Ana=20\r\nPera=10\r\n";
-    WriteBytes(File(1), former);
+    WriteBytes(File(0), former);
     const ScoreList newList = {"Nova=99", "Ana=20"};
     const ChildResult child = RunInChild([this, &newList] {
         zalindo::SaveOptions killedBeforeRename;
@@ -350,13 +354,13 @@ TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
             ::raise(SIGKILL);
         };
         zalindo::HighScoreTable table;
-        table.file = File(1);
+        table.file = File(0);
         table.entries = newList;
         zalindo::SaveTable(table, killedBeforeRename);
         return std::string("saved");
     });
     EXPECT_EQ(child.signal, SIGKILL);
-    EXPECT_EQ(ReadBytes(File(1)), former);
+    EXPECT_EQ(ReadBytes(File(0)), former);
 
     // The new list was complete on disk, beside the old one, when the process died.
     const auto names = FolderNames(dir_);
@@ -368,45 +372,47 @@ TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
 
     // The next start of the game reads the former list and removes what the killed save left.
     zalindo::HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [](const std::string& m) { ADD_FAILURE() << m; });
     EXPECT_EQ(tables[0].entries, (ScoreList{"Ana=20", "Pera=10"}));
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
 TEST_F(ListFiles, FailedSaveInRecordScoreKeepsTheEntryAndTheNextSaveWritesIt) {
     zalindo::HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
-    fs::create_directory(File(1)); // the file cannot be replaced now
-    EXPECT_THROW(zalindo::RecordScore(tables, 1, 5, "Ana"), zalindo::AppError);
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [](const std::string& m) { ADD_FAILURE() << m; });
+    fs::create_directory(File(0)); // the file cannot be replaced now
+    EXPECT_THROW(zalindo::RecordScore(tables, 0, 5, "Ana"), zalindo::AppError);
     ScoreList expected(10, "...=0");
     expected.front() = "Ana=5";
     EXPECT_EQ(tables[0].entries, expected);
-    EXPECT_TRUE(fs::is_empty(File(1)));
+    EXPECT_TRUE(fs::is_empty(File(0)));
 
-    fs::remove(File(1));
-    EXPECT_TRUE(zalindo::RecordScore(tables, 1, 7, "Pera"));
-    EXPECT_EQ(zalindo::ParseTable(ReadBytes(File(1))),
+    fs::remove(File(0));
+    EXPECT_TRUE(zalindo::RecordScore(tables, 0, 7, "Pera"));
+    EXPECT_EQ(zalindo::ParseTable(ReadBytes(File(0))),
               (ScoreList{"Pera=7", "Ana=5", "...=0", "...=0", "...=0", "...=0", "...=0", "...=0",
                          "...=0", "...=0"}));
 }
 
 TEST_F(ListFiles, SaveKeepsTheFilesPermissionsAndSymbolicLink) {
-    WriteBytes(File(1), "old=1\r\n");
-    ::chmod(File(1).c_str(), 0640);
+    WriteBytes(File(0), "old=1\r\n");
+    ::chmod(File(0).c_str(), 0640);
     fs::create_directory(dir_ / "elsewhere");
     WriteBytes(dir_ / "elsewhere" / "list.ini", "old=1\r\n");
-    fs::create_symlink("elsewhere/list.ini", File(2));
+    fs::create_symlink("elsewhere/list.ini", File(1));
 
-    for (const int difficulty : {1, 2}) {
+    for (const int list : {0, 1}) {
         zalindo::HighScoreTable table;
-        table.file = File(difficulty);
+        table.file = File(list);
         table.entries = {"new=2"};
         zalindo::SaveTable(table);
     }
-    EXPECT_EQ(ReadBytes(File(1)), "new=2\r\n");
-    EXPECT_EQ(fs::status(File(1)).permissions() & fs::perms::all,
+    EXPECT_EQ(ReadBytes(File(0)), "new=2\r\n");
+    EXPECT_EQ(fs::status(File(0)).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_TRUE(fs::is_symlink(File(2)));
+    EXPECT_TRUE(fs::is_symlink(File(1)));
     EXPECT_EQ(ReadBytes(dir_ / "elsewhere" / "list.ini"), "new=2\r\n");
     EXPECT_EQ(FolderNames(dir_),
               (std::vector<std::string>{"HighScoreLako.ini", "HighScoreSrednje.ini", "elsewhere"}));
@@ -428,8 +434,8 @@ TEST_F(ListFiles, AListFileThePlayerMadeReadOnlyIsKept) {
         SCOPED_TRACE(otherUser ? "another user" : "the file's owner (root when tests run as root)");
         TearDown();
         SetUp();
-        WriteBytes(File(1), former);
-        ::chmod(File(1).c_str(), 0444);
+        WriteBytes(File(0), former);
+        ::chmod(File(0).c_str(), 0444);
         // The folder lets anyone make and rename files: only the file's own mode protects it.
         ::chmod(dir_.c_str(), 0777);
         const ChildResult child = RunInChild([this, otherUser] {
@@ -438,13 +444,14 @@ TEST_F(ListFiles, AListFileThePlayerMadeReadOnlyIsKept) {
             }
             HighScoreTables tables;
             std::string report;
-            zalindo::LoadTables(tables, dir_, [&report](const std::string& m) { report += m; });
+            zalindo::LoadTables(tables, dir_, GameListFiles,
+                                [&report](const std::string& m) { report += m; });
             for (const bool deletion : {false, true}) {
                 try {
                     if (deletion) {
                         zalindo::DeleteTable(tables[0]);
                     } else {
-                        zalindo::RecordScore(tables, 1, 50, "Nova");
+                        zalindo::RecordScore(tables, 0, 50, "Nova");
                     }
                     report += "saved";
                 } catch (const zalindo::AppError& error) {
@@ -458,10 +465,10 @@ TEST_F(ListFiles, AListFileThePlayerMadeReadOnlyIsKept) {
             GTEST_SKIP() << "cannot become an unprivileged user here";
         }
         const std::string refused =
-            "Cannot create file \"" + File(1).string() + "\". Permission denied | ";
+            "Cannot create file \"" + File(0).string() + "\". Permission denied | ";
         EXPECT_EQ(child.report, refused + refused);
-        EXPECT_EQ(ReadBytes(File(1)), former);
-        EXPECT_EQ(fs::status(File(1)).permissions() & fs::perms::all,
+        EXPECT_EQ(ReadBytes(File(0)), former);
+        EXPECT_EQ(fs::status(File(0)).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
     }
@@ -470,9 +477,9 @@ TEST_F(ListFiles, AListFileThePlayerMadeReadOnlyIsKept) {
 // Where the file system has the immutable attribute, a list marked so is kept as well.
 TEST_F(ListFiles, AnImmutableListFileIsKept) {
     const std::string former = "Ana=20\r\n";
-    WriteBytes(File(1), former);
+    WriteBytes(File(0), former);
     {
-        FileDescriptor fd(::open(File(1).c_str(), O_RDONLY | O_CLOEXEC));
+        FileDescriptor fd(::open(File(0).c_str(), O_RDONLY | O_CLOEXEC));
         int flags = 0;
         if (::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) {
             GTEST_SKIP() << "the file system has no file attributes";
@@ -483,21 +490,22 @@ TEST_F(ListFiles, AnImmutableListFileIsKept) {
         }
     }
     HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [](const std::string& m) { ADD_FAILURE() << m; });
     std::string report;
     try {
-        zalindo::RecordScore(tables, 1, 50, "Nova");
+        zalindo::RecordScore(tables, 0, 50, "Nova");
         report = "saved";
     } catch (const zalindo::AppError& error) {
         report = error.what();
     }
-    FileDescriptor fd(::open(File(1).c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(File(0).c_str(), O_RDONLY | O_CLOEXEC));
     int flags = 0;
     ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags);
     flags &= ~FS_IMMUTABLE_FL;
     ASSERT_EQ(::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags), 0); // or the folder stays behind
-    EXPECT_EQ(report, "Cannot create file \"" + File(1).string() + "\". Operation not permitted");
-    EXPECT_EQ(ReadBytes(File(1)), former);
+    EXPECT_EQ(report, "Cannot create file \"" + File(0).string() + "\". Operation not permitted");
+    EXPECT_EQ(ReadBytes(File(0)), former);
 }
 
 // File names are bytes: a data folder whose name is not UTF-8 (here Latin-1 "latén") holds its
@@ -510,12 +518,13 @@ TEST_F(ListFiles, AFolderWhoseNameIsNotUtf8KeepsItsListsAndIsShownReadably) {
 
     HighScoreTables tables;
     std::vector<std::string> errors;
-    zalindo::LoadTables(tables, folder, [&errors](const std::string& m) { errors.push_back(m); });
+    zalindo::LoadTables(tables, folder, GameListFiles,
+                        [&errors](const std::string& m) { errors.push_back(m); });
     const std::string shownFolder = dir_.string() + "/lat\xEF\xBF\xBDn"; // U+FFFD
     EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + shownFolder +
                                                "/HighScoreSrednje.ini\". Is a directory"});
     EXPECT_EQ(tables[0].entries, (ScoreList{"Ana=20", "x=1"}));
-    EXPECT_TRUE(zalindo::RecordScore(tables, 1, 30, "Nova"));
+    EXPECT_TRUE(zalindo::RecordScore(tables, 0, 30, "Nova"));
     EXPECT_EQ(ReadBytes(folder / "HighScoreLako.ini"), "Nova=30\r\nAna=20\r\n");
 }
 
@@ -534,34 +543,37 @@ TEST_F(ListFiles, WhatTheGameWritesAtTheSizeLimitItReadsAgain) {
         return bytes;
     };
 
-    WriteBytes(File(1), lfFile(0));
+    WriteBytes(File(0), lfFile(0));
     HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [](const std::string& m) { ADD_FAILURE() << m; });
     ASSERT_EQ(tables[0].entries.size(), lines);
     // A result of the same length keeps the list at the limit: saved, and read back whole.
-    ASSERT_TRUE(zalindo::RecordScore(tables, 1, 1, std::string(LineBytes - 2, 'b')));
-    EXPECT_EQ(fs::file_size(File(1)), zalindo::MaxTableFileBytes);
+    ASSERT_TRUE(zalindo::RecordScore(tables, 0, 1, std::string(LineBytes - 2, 'b')));
+    EXPECT_EQ(fs::file_size(File(0)), zalindo::MaxTableFileBytes);
     const ScoreList saved = tables[0].entries;
-    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [](const std::string& m) { ADD_FAILURE() << m; });
     EXPECT_EQ(tables[0].entries, saved);
 
     // A longer name would take the list past the limit: the save is refused, the file kept.
-    const std::string atTheLimit = ReadBytes(File(1));
+    const std::string atTheLimit = ReadBytes(File(0));
     try {
-        zalindo::RecordScore(tables, 1, 2, std::string(LineBytes - 1, 'c'));
+        zalindo::RecordScore(tables, 0, 2, std::string(LineBytes - 1, 'c'));
         ADD_FAILURE() << "saved a list over the limit";
     } catch (const zalindo::AppError& error) {
-        EXPECT_EQ(error.what(), "Cannot create file \"" + File(1).string() + "\". File too large");
+        EXPECT_EQ(error.what(), "Cannot create file \"" + File(0).string() + "\". File too large");
     }
-    EXPECT_EQ(ReadBytes(File(1)), atTheLimit);
+    EXPECT_EQ(ReadBytes(File(0)), atTheLimit);
 
     // A file whose list would save one byte over the limit is refused at start-up, although the
     // file itself is smaller than the limit.
-    WriteBytes(File(1), lfFile(1));
-    ASSERT_LT(fs::file_size(File(1)), zalindo::MaxTableFileBytes);
+    WriteBytes(File(0), lfFile(1));
+    ASSERT_LT(fs::file_size(File(0)), zalindo::MaxTableFileBytes);
     std::vector<std::string> errors;
-    zalindo::LoadTables(tables, dir_, [&errors](const std::string& m) { errors.push_back(m); });
-    EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + File(1).string() +
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [&errors](const std::string& m) { errors.push_back(m); });
+    EXPECT_EQ(errors, std::vector<std::string>{"Cannot open file \"" + File(0).string() +
                                                "\". File too large"});
     EXPECT_TRUE(tables[0].entries.empty());
     EXPECT_FALSE(tables[0].writable);
@@ -569,41 +581,42 @@ TEST_F(ListFiles, WhatTheGameWritesAtTheSizeLimitItReadsAgain) {
 
 TEST_F(ListFiles, ASymbolicLinkToNothingIsReportedAndNeverReplaced) {
     fs::create_directory(dir_ / "elsewhere");
-    fs::create_symlink("elsewhere/lako.ini", File(1)); // its folder is there, the file is not
-    fs::create_symlink("gone/srednje.ini", File(2));   // neither is there
+    fs::create_symlink("elsewhere/lako.ini", File(0)); // its folder is there, the file is not
+    fs::create_symlink("gone/srednje.ini", File(1));   // neither is there
     WriteBytes(dir_ / "elsewhere" / "tesko.ini", Cleared());
-    fs::create_symlink("elsewhere/tesko.ini", File(3));
+    fs::create_symlink("elsewhere/tesko.ini", File(2));
 
     HighScoreTables tables;
     std::vector<std::string> errors;
-    zalindo::LoadTables(tables, dir_, [&errors](const std::string& m) { errors.push_back(m); });
-    const auto dangling = [this](int difficulty, const std::string& target) {
-        return "\"" + File(difficulty).string() + "\". The symbolic link points to \"" + target +
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [&errors](const std::string& m) { errors.push_back(m); });
+    const auto dangling = [this](int list, const std::string& target) {
+        return "\"" + File(list).string() + "\". The symbolic link points to \"" + target +
                "\", which does not exist";
     };
     EXPECT_EQ(errors, (std::vector<std::string>{
-                          "Cannot open file " + dangling(1, "elsewhere/lako.ini"),
-                          "Cannot open file " + dangling(2, "gone/srednje.ini"),
+                          "Cannot open file " + dangling(0, "elsewhere/lako.ini"),
+                          "Cannot open file " + dangling(1, "gone/srednje.ini"),
                       }));
-    for (const int difficulty : {1, 2}) {
-        HighScoreTable& table = tables[static_cast<std::size_t>(difficulty - 1)];
+    for (const int list : {0, 1}) {
+        HighScoreTable& table = tables[static_cast<std::size_t>(list)];
         EXPECT_TRUE(table.entries.empty());
-        EXPECT_FALSE(zalindo::RecordScore(tables, difficulty, 5, "Ana"));
+        EXPECT_FALSE(zalindo::RecordScore(tables, list, 5, "Ana"));
         EXPECT_THROW(zalindo::DeleteTable(table), zalindo::AppError);
-        EXPECT_TRUE(fs::is_symlink(File(difficulty)));
+        EXPECT_TRUE(fs::is_symlink(File(list)));
     }
     EXPECT_EQ(tables[2].entries, ScoreList(10, "...=0"));
 
     // The file behind a link goes away while the game runs: the save refuses to make it anew.
     fs::remove(dir_ / "elsewhere" / "tesko.ini");
     try {
-        zalindo::RecordScore(tables, 3, 5, "Ana");
+        zalindo::RecordScore(tables, 2, 5, "Ana");
         ADD_FAILURE() << "saved through a link to nothing";
     } catch (const zalindo::AppError& error) {
-        EXPECT_EQ(error.what(), "Cannot create file " + dangling(3, "elsewhere/tesko.ini"));
+        EXPECT_EQ(error.what(), "Cannot create file " + dangling(2, "elsewhere/tesko.ini"));
     }
     EXPECT_EQ(tables[2].entries.front(), "Ana=5") << "kept in memory for a later save";
-    EXPECT_TRUE(fs::is_symlink(File(3)));
+    EXPECT_TRUE(fs::is_symlink(File(2)));
     EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
 }
 

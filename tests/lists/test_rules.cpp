@@ -275,15 +275,15 @@ TEST(EnterScore, QualifiesAboveTheLowestKeepsLengthAndGoesAboveEqualScores) {
     }
 }
 
-TEST(RecordScore, IgnoresADifficultyOutsideOneToThree) {
-    zalindo::HighScoreTables tables;
+TEST(RecordScore, IgnoresAListThatIsNotThere) {
+    zalindo::HighScoreTables tables(3);
     for (auto& table : tables) {
         zalindo::ClearTable(table.entries);
         table.file = "/nonexistent-folder/never-written.ini";
     }
     const auto before = tables;
-    for (const int difficulty : {0, 4, -1}) {
-        EXPECT_FALSE(zalindo::RecordScore(tables, difficulty, 29, "Ana"));
+    for (const int list : {3, 4, -1}) {
+        EXPECT_FALSE(zalindo::RecordScore(tables, list, 29, "Ana"));
     }
     for (std::size_t i = 0; i < tables.size(); ++i) {
         EXPECT_EQ(tables[i].entries, before[i].entries);

@@ -45,10 +45,10 @@ struct TwoCopiesCase {
 TEST_F(ListFiles, TheSecondCopyEntersItsResultIntoTheListTheFirstSaved) {
     const std::vector<TwoCopiesCase> cases = {
         {"both results enter",
-         [](HighScoreTables& tables) { zalindo::RecordScore(tables, 1, 30, "Prvi"); }, 7, true,
+         [](HighScoreTables& tables) { zalindo::RecordScore(tables, 0, 30, "Prvi"); }, 7, true,
          "Prvi=30|x=10|Drugi=7"},
         {"the second no longer qualifies",
-         [](HighScoreTables& tables) { zalindo::RecordScore(tables, 1, 30, "Prvi"); }, 3, false,
+         [](HighScoreTables& tables) { zalindo::RecordScore(tables, 0, 30, "Prvi"); }, 3, false,
          "Prvi=30|x=10|y=5"},
         {"the first deleted the list",
          [](HighScoreTables& tables) { zalindo::DeleteTable(tables[0]); }, 3, true,
@@ -56,11 +56,11 @@ TEST_F(ListFiles, TheSecondCopyEntersItsResultIntoTheListTheFirstSaved) {
     };
     for (const TwoCopiesCase& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(File(1), "x=10\r\ny=5\r\nz=1\r\n");
+        WriteBytes(File(0), "x=10\r\ny=5\r\nz=1\r\n");
         // Both copies start and load the lists before either game ends.
         GameCopy first([&c, this](GameCopy& self) {
             HighScoreTables tables;
-            zalindo::LoadTables(tables, dir_, [](const std::string&) {});
+            zalindo::LoadTables(tables, dir_, GameListFiles, [](const std::string&) {});
             self.Say("loaded");
             self.Wait();
             c.firstCopy(tables);
@@ -68,10 +68,10 @@ TEST_F(ListFiles, TheSecondCopyEntersItsResultIntoTheListTheFirstSaved) {
         });
         GameCopy second([&c, this](GameCopy& self) {
             HighScoreTables tables;
-            zalindo::LoadTables(tables, dir_, [](const std::string&) {});
+            zalindo::LoadTables(tables, dir_, GameListFiles, [](const std::string&) {});
             self.Say("loaded");
             self.Wait();
-            const bool entered = zalindo::RecordScore(tables, 1, c.secondScore, "Drugi");
+            const bool entered = zalindo::RecordScore(tables, 0, c.secondScore, "Drugi");
             self.Say(entered ? "entered" : "not entered");
             self.Say(Joined(tables[0].entries));
         });
@@ -86,7 +86,7 @@ TEST_F(ListFiles, TheSecondCopyEntersItsResultIntoTheListTheFirstSaved) {
         EXPECT_EQ(second.Hear(), c.list);
         EXPECT_TRUE(first.Finish());
         EXPECT_TRUE(second.Finish());
-        EXPECT_EQ(Joined(zalindo::ParseTable(ReadBytes(File(1)))), c.list);
+        EXPECT_EQ(Joined(zalindo::ParseTable(ReadBytes(File(0)))), c.list);
         EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
     }
 }
@@ -99,18 +99,18 @@ TEST_F(ListFiles, CopiesSavingAtOnceLoseNoResult) {
     for (std::size_t i = 0; i < ListLength; ++i) {
         cleared += "...=0\r\n";
     }
-    WriteBytes(File(2), cleared);
+    WriteBytes(File(1), cleared);
 
     std::vector<std::unique_ptr<GameCopy>> copies;
     for (int copy = 0; copy < Copies; ++copy) {
         copies.push_back(std::make_unique<GameCopy>([copy, this](GameCopy& self) {
             HighScoreTables tables;
-            zalindo::LoadTables(tables, dir_, [](const std::string&) {});
+            zalindo::LoadTables(tables, dir_, GameListFiles, [](const std::string&) {});
             self.Say("loaded");
             self.Wait();
             std::string report = "done";
             for (int game = 0; game < ResultsEach; ++game) {
-                if (!zalindo::RecordScore(tables, 2, copy * 100 + game + 1,
+                if (!zalindo::RecordScore(tables, 1, copy * 100 + game + 1,
                                           "Kopija" + std::to_string(copy))) {
                     report = "a result did not enter";
                 }
@@ -130,7 +130,7 @@ TEST_F(ListFiles, CopiesSavingAtOnceLoseNoResult) {
         EXPECT_TRUE(copy->Finish());
     }
 
-    const ScoreList saved = zalindo::ParseTable(ReadBytes(File(2)));
+    const ScoreList saved = zalindo::ParseTable(ReadBytes(File(1)));
     EXPECT_EQ(saved.size(), ListLength);
     for (int copy = 0; copy < Copies; ++copy) {
         for (int game = 0; game < ResultsEach; ++game) {
@@ -147,15 +147,15 @@ TEST_F(ListFiles, TheLockFileStaysBesideTheList) {
     // different links still take the same lock.
     fs::create_directory(dir_ / "elsewhere");
     WriteBytes(dir_ / "elsewhere" / "list.ini", "old=1\r\n");
-    fs::create_symlink("elsewhere/list.ini", File(2));
-    for (const int difficulty : {1, 2}) {
+    fs::create_symlink("elsewhere/list.ini", File(1));
+    for (const int list : {0, 1}) {
         zalindo::HighScoreTable table;
-        table.file = File(difficulty);
+        table.file = File(list);
         table.entries = {"new=2"};
         zalindo::SaveTable(table);
     }
-    EXPECT_EQ(zalindo::LockFileFor(File(1)), dir_ / ".HighScoreLako.ini.lock");
-    EXPECT_EQ(zalindo::LockFileFor(File(2)), dir_ / "elsewhere" / ".list.ini.lock");
+    EXPECT_EQ(zalindo::LockFileFor(File(0)), dir_ / ".HighScoreLako.ini.lock");
+    EXPECT_EQ(zalindo::LockFileFor(File(1)), dir_ / "elsewhere" / ".list.ini.lock");
     EXPECT_EQ(ReadBytes(dir_ / ".HighScoreLako.ini.lock"), "");
     EXPECT_EQ(ReadBytes(dir_ / "elsewhere" / ".list.ini.lock"), "");
     EXPECT_FALSE(fs::exists(dir_ / ".HighScoreSrednje.ini.lock"));
@@ -167,8 +167,8 @@ TEST_F(ListFiles, ALockFileMadeUnderAStrictUmaskLetsOtherUsersSave) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to play two users";
     }
-    WriteBytes(File(1), "Ana=20\r\n...=0\r\n...=0\r\n");
-    ::chmod(File(1).c_str(), 0666);
+    WriteBytes(File(0), "Ana=20\r\n...=0\r\n...=0\r\n");
+    ::chmod(File(0).c_str(), 0666);
     ::chmod(dir_.c_str(), 0777);
     const auto saveAs = [this](bool otherUser, int score, const std::string& name) {
         return RunInChild([=, this] {
@@ -177,17 +177,17 @@ TEST_F(ListFiles, ALockFileMadeUnderAStrictUmaskLetsOtherUsersSave) {
             }
             ::umask(077);
             HighScoreTables tables;
-            zalindo::LoadTables(tables, dir_,
+            zalindo::LoadTables(tables, dir_, GameListFiles,
                                 [](const std::string& m) { throw zalindo::AppError(m); });
-            return std::string(zalindo::RecordScore(tables, 1, score, name) ? "entered" : "not");
+            return std::string(zalindo::RecordScore(tables, 0, score, name) ? "entered" : "not");
         });
     };
     EXPECT_EQ(saveAs(false, 30, "Prvi").report, "entered");
     struct stat lock {};
-    ASSERT_EQ(::stat(zalindo::LockFileFor(File(1)).c_str(), &lock), 0);
+    ASSERT_EQ(::stat(zalindo::LockFileFor(File(0)).c_str(), &lock), 0);
     EXPECT_EQ(lock.st_mode & 07777, 0644u);
     EXPECT_EQ(saveAs(true, 25, "Drugi").report, "entered");
-    EXPECT_EQ(Joined(zalindo::ParseTable(ReadBytes(File(1)))), "Prvi=30|Drugi=25|Ana=20");
+    EXPECT_EQ(Joined(zalindo::ParseTable(ReadBytes(File(0)))), "Prvi=30|Drugi=25|Ana=20");
 }
 
 // Something else under the lock file's name is refused, and the message names that file, since
@@ -214,18 +214,19 @@ TEST_F(ListFiles, ALockPathThatIsNoFileIsRefusedNamingTheLockFile) {
         TearDown();
         SetUp();
         const fs::path lock = dir_ / ".HighScoreLako.ini.lock";
-        WriteBytes(File(1), "Ana=20\r\n");
+        WriteBytes(File(0), "Ana=20\r\n");
         arrange(dir_, lock);
         const auto before = FolderNames(dir_);
         HighScoreTables tables;
-        zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+        zalindo::LoadTables(tables, dir_, GameListFiles,
+                            [](const std::string& m) { ADD_FAILURE() << m; });
         try {
-            zalindo::RecordScore(tables, 1, 30, "Prvi");
+            zalindo::RecordScore(tables, 0, 30, "Prvi");
             ADD_FAILURE() << "saved without the lock";
         } catch (const zalindo::AppError& error) {
             EXPECT_EQ(error.what(), "Cannot create file \"" + lock.string() + "\". " + reason);
         }
-        EXPECT_EQ(ReadBytes(File(1)), "Ana=20\r\n");
+        EXPECT_EQ(ReadBytes(File(0)), "Ana=20\r\n");
         EXPECT_EQ(FolderNames(dir_), before);
         EXPECT_TRUE(fs::exists(fs::symlink_status(lock)));
     }
@@ -236,15 +237,16 @@ TEST_F(ListFiles, TemporaryFilesOfKilledSavesAreRemovedAtStartUpAndBeforeASave) 
         {"at start-up",
          [this] {
              HighScoreTables tables;
-             zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+             zalindo::LoadTables(tables, dir_, GameListFiles,
+                                 [](const std::string& m) { ADD_FAILURE() << m; });
          }},
         {"before a save",
          [this] {
              zalindo::HighScoreTable table;
-             table.file = File(1);
+             table.file = File(0);
              table.entries = {"Ana=20"};
              zalindo::SaveTable(table);
-             table.file = File(3);
+             table.file = File(2);
              zalindo::SaveTable(table);
          }},
     };
@@ -252,8 +254,8 @@ TEST_F(ListFiles, TemporaryFilesOfKilledSavesAreRemovedAtStartUpAndBeforeASave) 
         SCOPED_TRACE(when);
         TearDown();
         SetUp();
-        WriteBytes(File(1), "Ana=20\r\n");
-        WriteBytes(File(3), "Ana=20\r\n");
+        WriteBytes(File(0), "Ana=20\r\n");
+        WriteBytes(File(2), "Ana=20\r\n");
         // Only names of exactly the form a save gives its temporary file are the game's, also
         // for a list that has no file.
         const std::vector<std::string> notOurs = {
@@ -267,14 +269,14 @@ TEST_F(ListFiles, TemporaryFilesOfKilledSavesAreRemovedAtStartUpAndBeforeASave) 
             WriteBytes(dir_ / name, "not ours");
         }
         // Real leftovers: saves of two lists killed just before their rename.
-        for (const int difficulty : {1, 3}) {
-            const ChildResult killed = RunInChild([this, difficulty] {
+        for (const int list : {0, 2}) {
+            const ChildResult killed = RunInChild([this, list] {
                 zalindo::SaveOptions options;
                 options.beforeRename = [](const fs::path&) {
                     ::raise(SIGKILL);
                 };
                 zalindo::HighScoreTable table;
-                table.file = File(difficulty);
+                table.file = File(list);
                 table.entries = {"Nova=99"};
                 zalindo::SaveTable(table, options);
                 return std::string("saved");
@@ -289,12 +291,12 @@ TEST_F(ListFiles, TemporaryFilesOfKilledSavesAreRemovedAtStartUpAndBeforeASave) 
         kept.insert(kept.end(), {"HighScoreLako.ini", "HighScoreTesko.ini"});
         std::sort(kept.begin(), kept.end());
         EXPECT_EQ(FolderNames(dir_), kept);
-        EXPECT_EQ(ReadBytes(File(1)), "Ana=20\r\n");
+        EXPECT_EQ(ReadBytes(File(0)), "Ana=20\r\n");
     }
 }
 
 TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
-    WriteBytes(File(1), "Ana=20\r\n");
+    WriteBytes(File(0), "Ana=20\r\n");
     // One copy's save stops just before its rename, holding the lock and its temporary file.
     // (It stops once: with its lock file removed below, the save starts over.)
     GameCopy writer([this](GameCopy& self) {
@@ -308,7 +310,7 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
             }
         };
         zalindo::HighScoreTable table;
-        table.file = File(1);
+        table.file = File(0);
         table.entries = {"Nova=99"};
         zalindo::SaveTable(table, options);
         self.Say("saved");
@@ -318,7 +320,8 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
 
     // Another copy starts meanwhile: its start-up leaves the file being written alone.
     HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [](const std::string& m) { ADD_FAILURE() << m; });
     EXPECT_TRUE(fs::exists(temporary));
     EXPECT_EQ(tables[0].entries, ScoreList{"Ana=20"});
 
@@ -326,24 +329,25 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
     zalindo::SaveOptions briefWait;
     briefWait.lockWait = std::chrono::milliseconds{50};
     try {
-        zalindo::RecordScore(tables, 1, 50, "Drugi", briefWait);
+        zalindo::RecordScore(tables, 0, 50, "Drugi", briefWait);
         ADD_FAILURE() << "saved while another copy held the lock";
     } catch (const zalindo::AppError& error) {
-        EXPECT_EQ(error.what(), "Cannot create file \"" + File(1).string() +
+        EXPECT_EQ(error.what(), "Cannot create file \"" + File(0).string() +
                                     "\". The list is being saved by another copy of the game");
     }
     EXPECT_EQ(tables[0].entries, (ScoreList{"Drugi=50"})) << "kept for a later save";
     EXPECT_TRUE(fs::exists(temporary));
 
     // Even with the lock file removed under the writer, its temporary file is not taken.
-    fs::remove(zalindo::LockFileFor(File(1)));
-    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    fs::remove(zalindo::LockFileFor(File(0)));
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [](const std::string& m) { ADD_FAILURE() << m; });
     EXPECT_TRUE(fs::exists(temporary));
 
     writer.Tell("go");
     EXPECT_EQ(writer.Hear(), "saved");
     EXPECT_TRUE(writer.Finish());
-    EXPECT_EQ(ReadBytes(File(1)), "Nova=99\r\n");
+    EXPECT_EQ(ReadBytes(File(0)), "Nova=99\r\n");
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
@@ -367,11 +371,11 @@ TEST_F(ListFiles, ALockFileRemovedWhileACopySavesStillKeepsTheCopiesApart) {
         SCOPED_TRACE(what);
         TearDown();
         SetUp();
-        WriteBytes(File(1), "x=10\r\ny=5\r\n...=0\r\n...=0\r\n...=0\r\n");
+        WriteBytes(File(0), "x=10\r\ny=5\r\n...=0\r\n...=0\r\n...=0\r\n");
         // The first copy's save stops once, between taking the lock and its rename.
         GameCopy first([this](GameCopy& self) {
             HighScoreTables tables;
-            zalindo::LoadTables(tables, dir_, [](const std::string&) {});
+            zalindo::LoadTables(tables, dir_, GameListFiles, [](const std::string&) {});
             bool stopped = false;
             zalindo::SaveOptions options;
             options.beforeRename = [&self, &stopped](const fs::path&) {
@@ -381,29 +385,29 @@ TEST_F(ListFiles, ALockFileRemovedWhileACopySavesStillKeepsTheCopiesApart) {
                     self.Wait();
                 }
             };
-            self.Say(zalindo::RecordScore(tables, 1, 30, "Prvi", options) ? "entered"
+            self.Say(zalindo::RecordScore(tables, 0, 30, "Prvi", options) ? "entered"
                                                                           : "not entered");
         });
         ASSERT_EQ(first.Hear(), "holding");
-        tidy(zalindo::LockFileFor(File(1)));
+        tidy(zalindo::LockFileFor(File(0)));
 
         // A second copy starts and ends a game meanwhile, then plays another one.
         GameCopy second([this](GameCopy& self) {
             HighScoreTables tables;
-            zalindo::LoadTables(tables, dir_, [](const std::string&) {});
+            zalindo::LoadTables(tables, dir_, GameListFiles, [](const std::string&) {});
             zalindo::SaveOptions briefWait;
             briefWait.lockWait = std::chrono::milliseconds{100};
             try {
-                self.Say(zalindo::RecordScore(tables, 1, 20, "Drugi", briefWait) ? "entered"
+                self.Say(zalindo::RecordScore(tables, 0, 20, "Drugi", briefWait) ? "entered"
                                                                                  : "not entered");
             } catch (const zalindo::AppError& error) {
                 self.Say(error.what());
             }
             self.Wait();
-            self.Say(zalindo::RecordScore(tables, 1, 7, "Drugi") ? "entered" : "not entered");
+            self.Say(zalindo::RecordScore(tables, 0, 7, "Drugi") ? "entered" : "not entered");
         });
         // The first copy's save is still in progress: the second one must not write now.
-        EXPECT_EQ(second.Hear(), "Cannot create file \"" + File(1).string() +
+        EXPECT_EQ(second.Hear(), "Cannot create file \"" + File(0).string() +
                                      "\". The list is being saved by another copy of the game");
         first.Tell("go");
         EXPECT_EQ(first.Hear(), "entered");
@@ -413,16 +417,17 @@ TEST_F(ListFiles, ALockFileRemovedWhileACopySavesStillKeepsTheCopiesApart) {
         EXPECT_TRUE(second.Finish());
 
         // The result whose save had to wait goes in with the second copy's next one.
-        EXPECT_EQ(Joined(zalindo::ParseTable(ReadBytes(File(1)))),
+        EXPECT_EQ(Joined(zalindo::ParseTable(ReadBytes(File(0)))),
                   "Prvi=30|Drugi=20|x=10|Drugi=7|y=5");
         EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
     }
 }
 
 TEST_F(ListFiles, AResultWhoseSaveFailedIsEnteredAgainIntoAnotherCopysList) {
-    WriteBytes(File(1), "x=10\r\ny=5\r\nz=1\r\n");
+    WriteBytes(File(0), "x=10\r\ny=5\r\nz=1\r\n");
     HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, [](const std::string& m) { ADD_FAILURE() << m; });
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [](const std::string& m) { ADD_FAILURE() << m; });
     // This copy's save fails: another copy holds the lock for the moment.
     {
         GameCopy holder([this](GameCopy& self) {
@@ -432,28 +437,28 @@ TEST_F(ListFiles, AResultWhoseSaveFailedIsEnteredAgainIntoAnotherCopysList) {
                 self.Wait();
             };
             zalindo::HighScoreTable table;
-            table.file = File(1);
+            table.file = File(0);
             table.entries = {"x=10", "y=5", "z=1"};
             zalindo::SaveTable(table, options);
         });
         ASSERT_EQ(holder.Hear(), "holding");
         zalindo::SaveOptions briefWait;
         briefWait.lockWait = std::chrono::milliseconds{20};
-        EXPECT_THROW(zalindo::RecordScore(tables, 1, 7, "Prvi", briefWait), zalindo::AppError);
+        EXPECT_THROW(zalindo::RecordScore(tables, 0, 7, "Prvi", briefWait), zalindo::AppError);
         holder.Tell("go");
         EXPECT_TRUE(holder.Finish());
     }
     // Then another copy saves its own result.
     const ChildResult other = RunInChild([this] {
         HighScoreTables theirs;
-        zalindo::LoadTables(theirs, dir_, [](const std::string&) {});
-        return std::string(zalindo::RecordScore(theirs, 1, 8, "Drugi") ? "entered" : "not");
+        zalindo::LoadTables(theirs, dir_, GameListFiles, [](const std::string&) {});
+        return std::string(zalindo::RecordScore(theirs, 0, 8, "Drugi") ? "entered" : "not");
     });
     ASSERT_EQ(other.report, "entered");
     // At this copy's next game the earlier result goes into that list and is saved, even
     // though the new one no longer qualifies.
-    EXPECT_FALSE(zalindo::RecordScore(tables, 1, 6, "Prvi"));
-    EXPECT_EQ(zalindo::ParseTable(ReadBytes(File(1))), (ScoreList{"x=10", "Drugi=8", "Prvi=7"}));
+    EXPECT_FALSE(zalindo::RecordScore(tables, 0, 6, "Prvi"));
+    EXPECT_EQ(zalindo::ParseTable(ReadBytes(File(0))), (ScoreList{"x=10", "Drugi=8", "Prvi=7"}));
     EXPECT_EQ(tables[0].entries, (ScoreList{"x=10", "Drugi=8", "Prvi=7"}));
     EXPECT_TRUE(tables[0].pending.empty());
 }

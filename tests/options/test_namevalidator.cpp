@@ -1,4 +1,4 @@
-#include "platform/NameValidator.h"
+#include "highscore/NameValidator.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -64,7 +64,7 @@ changelog_version=$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S V
 check "the changelog's newest entry is $version (found ${changelog_version:-none})" $?
 
 # The copyright file gives the game's terms as the about window states them.
-notice=$(awk '/Label2 = MakeLabel/,/NoticePlace/' "$src/src/about/Unit3.cpp" |
+notice=$(awk '/m_notice = MakeLabel/,/NoticePlace/' "$src/src/about/AboutWindow.cpp" |
          grep -o '"[^"]*"' | grep -v '"Label2"' | sed 's/^"//; s/"$//; s/\\n$//' | tr '\n' ' ' |
          tr -s ' ' | sed 's/ $//')
 licence=$(tr -s ' \n' '  ' <"$doc/copyright")

@@ -38,6 +38,9 @@ public:
     /// Every message box shown so far, in order.
     std::vector<Box> boxes;
 
+    /// Runs as each message box shows, before it is answered: what the windows show behind it.
+    std::function<void(QMessageBox*)> onBox;
+
     /// Runs `action` inside the event loop of the next dialog (not a message box) that is shown.
     void onNextDialog(std::function<void(QDialog*)> action) { nextDialog_ = std::move(action); }
 
@@ -48,6 +51,8 @@ protected:
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             boxes.push_back({box->windowTitle(), box->text(), box->icon(),
                              box->windowHandle()->transientParent()});
+            if (onBox)
+                onBox(box);
             QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
         } else if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && nextDialog_) {
             QTimer::singleShot(

@@ -4,10 +4,9 @@
 
 namespace zalindo {
 
-/// Guards the player-name edit. A name is stored as "name=score" on one line of a Windows-1250
-/// file, so a name may not hold "=" (the name ends at the line's first "="), control characters
-/// such as line breaks (they would split the line), or characters the code page cannot store
-/// (they would come back as "?").
+/// Guards the player-name edit: a name may hold only what a name in a list may hold
+/// (MayStandInName: no "=", no control characters such as line breaks, nothing Windows-1250
+/// cannot store).
 ///
 /// A change that would bring in such a character is refused as a whole (typed or pasted): the
 /// edit keeps its text and nothing is silently altered. Any other text is Acceptable, the empty
@@ -16,9 +15,6 @@ class NameValidator : public QValidator {
     Q_OBJECT
 public:
     explicit NameValidator(QObject* parent);
-
-    /// Whether the name may hold this character.
-    static bool IsAllowed(char32_t codePoint);
 
     State validate(QString& input, int& pos) const override;
 };

@@ -1,7 +1,8 @@
-#include "highscore/Unit2.h"
+#include "highscore/HighScoreWindow.h"
 
 #include "highscore/Codepage.h"
 #include "highscore/DeletePassword.h"
+#include "highscore/HighScores.h"
 #include "platform/Colors.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
@@ -19,6 +20,9 @@
 #include <QTabWidget>
 
 #include <cstddef>
+#include <string_view>
+
+namespace zalindo {
 
 namespace {
 
@@ -85,31 +89,37 @@ public:
 /// itself keeps the whole text.
 void SetEntryText(QLabel* label, std::string_view bytes) {
     const bool cut = bytes.size() > MaxShownCharacters; // one byte is one character
-    QString text =
-        QString::fromStdString(zalindo::Cp1250ToUtf8(bytes.substr(0, MaxShownCharacters)));
+    QString text = QString::fromStdString(Cp1250ToUtf8(bytes.substr(0, MaxShownCharacters)));
     if (cut)
         text += QChar(0x2026);
     label->setText(text);
     label->adjustSize();
 }
 
-} // namespace
-
-void ShowTable(const LabelColumn& names, const LabelColumn& scores,
-               const zalindo::ScoreList& list) {
+/// Copies entries 1 to 10 of `list` into the labels of one tab: first the ten names, then the
+/// ten score texts, both unchanged (Windows-1250 converted for display) up to 80 characters; a
+/// longer text, which only an edited file holds, shows its first 80 followed by "…". Rows the
+/// list does not reach, as in a short list edited by hand or an empty one, show an empty name
+/// and score.
+void ShowTable(const std::array<QLabel*, 10>& names, const std::array<QLabel*, 10>& scores,
+               const ScoreList& list) {
     const auto entry = [&list](std::size_t row) -> std::string_view {
         return row < list.size() ? std::string_view(list[row]) : std::string_view();
     };
     // Rows past the end of a short list read as an empty line: empty name, empty score.
     for (std::size_t row = 0; row < names.size(); ++row)
-        SetEntryText(names[row], zalindo::EntryName(entry(row)));
+        SetEntryText(names[row], EntryName(entry(row)));
     for (std::size_t row = 0; row < scores.size(); ++row)
-        SetEntryText(scores[row], zalindo::EntryScore(entry(row)));
+        SetEntryText(scores[row], EntryScore(entry(row)));
 }
 
-struct TForm2::TabLayout {
+} // namespace
+
+namespace {
+
+/// What tells the tabs apart: names of their controls and the header colours.
+struct TabLayout {
     const char* objectName;
-    QString caption;
     char suffix;
     std::array<const char*, 3> bevels;  // at x = 18, 88, 273
     std::array<const char*, 3> headers; // "Pozicija", "Ime igrača", "Broj bodova"
@@ -118,104 +128,108 @@ struct TForm2::TabLayout {
     const char* deleteButton;
 };
 
-TForm2::TForm2(zalindo::HighScoreTables& tables, const zalindo::DeletePassword& password,
-               QWidget* parent)
+/// One row per tab, in the order of the lists; the captions are the lists' titles.
+constexpr std::array<TabLayout, 3> TabLayouts = {{
+    {"tbsLako",
+     'L',
+     {"Bevel1", "Bevel2", "Bevel3"},
+     {"Label1", "Label2", "Label3"},
+     {false, true, true},
+     4,
+     "BitBtn1"},
+    {"tbsSrednje",
+     'S',
+     {"Bevel6", "Bevel5", "Bevel4"},
+     {"Label14", "Label15", "Label16"},
+     {false, false, false},
+     17,
+     "BitBtn3"},
+    {"tbsTesko",
+     'T',
+     {"Bevel9", "Bevel8", "Bevel7"},
+     {"Label47", "Label48", "Label49"},
+     {false, false, false},
+     50,
+     "BitBtn4"},
+}};
+
+} // namespace
+
+HighScoreWindow::HighScoreWindow(HighScores& scores, const DeletePassword& password,
+                                 QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_tables(tables), m_password(password) {
+      m_scores(scores), m_password(password) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("HighScore"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(ClientWidth, ClientHeight);
-    setFont(zalindo::LayoutFont(DefaultFontPixels));
+    setFont(LayoutFont(DefaultFontPixels));
     QPalette background = palette();
-    background.setColor(QPalette::Window, zalindo::colors::Silver);
+    background.setColor(QPalette::Window, colors::Silver);
     setPalette(background);
     setAutoFillBackground(true);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(8, 8, 385, 433);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    m_tabs->setGeometry(8, 8, 385, 433);
 
-    const std::array<TabLayout, 3> layouts = {{
-        {"tbsLako",
-         QStringLiteral("Lako"),
-         'L',
-         {"Bevel1", "Bevel2", "Bevel3"},
-         {"Label1", "Label2", "Label3"},
-         {false, true, true},
-         4,
-         "BitBtn1"},
-        {"tbsSrednje",
-         QStringLiteral("Srednje"),
-         'S',
-         {"Bevel6", "Bevel5", "Bevel4"},
-         {"Label14", "Label15", "Label16"},
-         {false, false, false},
-         17,
-         "BitBtn3"},
-        {"tbsTesko",
-         QStringLiteral("Tesko"),
-         'T',
-         {"Bevel9", "Bevel8", "Bevel7"},
-         {"Label47", "Label48", "Label49"},
-         {false, false, false},
-         50,
-         "BitBtn4"},
-    }};
-    tbsLako = MakeTab(layouts[0], m_nameLabels[0], m_scoreLabels[0], BitBtn1);
-    tbsSrednje = MakeTab(layouts[1], m_nameLabels[1], m_scoreLabels[1], BitBtn3);
-    tbsTesko = MakeTab(layouts[2], m_nameLabels[2], m_scoreLabels[2], BitBtn4);
-    PageControl1->setCurrentIndex(0);
+    const int lists = m_scores.count();
+    for (int list = 0; list < lists; ++list)
+        m_tabPages.push_back(makeTab(list));
+    m_tabs->setCurrentIndex(0);
 
-    Label28 =
+    m_passwordLabel =
         MakeLabel(this, QStringLiteral("Label28"), QStringLiteral("Lozinka za brisanje"), 16, 450);
-    Label28->setFont(zalindo::LayoutFont(HeaderFontPixels, true));
-    SetTextColor(Label28, Qt::white);
-    Label28->adjustSize();
+    m_passwordLabel->setFont(LayoutFont(HeaderFontPixels, true));
+    SetTextColor(m_passwordLabel, Qt::white);
+    m_passwordLabel->adjustSize();
 
-    edPass = new QLineEdit(QStringLiteral("password..."), this);
-    edPass->setObjectName(QStringLiteral("edPass"));
-    edPass->setGeometry(16, 472, 137, 21);
+    m_passwordEdit = new QLineEdit(QStringLiteral("password..."), this);
+    m_passwordEdit->setObjectName(QStringLiteral("edPass"));
+    m_passwordEdit->setGeometry(16, 472, 137, 21);
     auto* asterisks =
         new AsteriskPasswordStyle(QStyleFactory::create(QApplication::style()->name()));
-    asterisks->setParent(edPass);
-    edPass->setStyle(asterisks);
-    edPass->setEchoMode(QLineEdit::Password);
+    asterisks->setParent(m_passwordEdit);
+    m_passwordEdit->setStyle(asterisks);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
 
-    BitBtn5 = MakeButton(this, QStringLiteral("BitBtn5"), QStringLiteral("Obrisi highscore"),
-                         QRect(216, 465, 81, 25));
-    BitBtn2 = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("U redu"),
-                         QRect(304, 465, 89, 25));
+    m_deleteAllButton = MakeButton(this, QStringLiteral("BitBtn5"),
+                                   QStringLiteral("Obrisi highscore"), QRect(216, 465, 81, 25));
+    m_okButton = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("U redu"),
+                            QRect(304, 465, 89, 25));
     // Enter presses the focused button (the buttons are auto-default in a dialog) and otherwise
     // this one, for example while typing the password.
-    BitBtn2->setDefault(true);
+    m_okButton->setDefault(true);
 
-    setTabOrder(PageControl1, BitBtn2);
-    setTabOrder(BitBtn2, edPass);
-    setTabOrder(edPass, BitBtn5);
+    setTabOrder(m_tabs, m_okButton);
+    setTabOrder(m_okButton, m_passwordEdit);
+    setTabOrder(m_passwordEdit, m_deleteAllButton);
 
     // Every handler runs through RunHandler: an error ends the handler and shows the error box.
-    zalindo::ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
-    zalindo::ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
-    zalindo::ConnectHandler(BitBtn3, &QPushButton::clicked, this, &TForm2::BitBtn3Click);
-    zalindo::ConnectHandler(BitBtn4, &QPushButton::clicked, this, &TForm2::BitBtn4Click);
-    zalindo::ConnectHandler(BitBtn5, &QPushButton::clicked, this, &TForm2::BitBtn5Click);
+    for (int list = 0; list < lists; ++list)
+        connect(m_tabPages[static_cast<std::size_t>(list)].deleteButton, &QPushButton::clicked,
+                this, [this, list] { RunHandler([this, list] { deleteList(list); }, this); });
+    ConnectHandler(m_okButton, &QPushButton::clicked, this, &HighScoreWindow::closeWindow);
+    ConnectHandler(m_deleteAllButton, &QPushButton::clicked, this,
+                   &HighScoreWindow::deleteAllLists);
+    connect(&m_scores, &HighScores::resultEntered, this,
+            [this](int list) { RunHandler([this, list] { announce(list); }, this); });
 
-    onRefillAll = [this] {
-        ShowAllTables();
-    };
+    refillAll();
 }
 
-QWidget* TForm2::MakeTab(const TabLayout& layout, LabelColumn& names, LabelColumn& scores,
-                         QPushButton*& deleteButton) {
-    auto* page = new QWidget(PageControl1);
-    page->setObjectName(QLatin1String(layout.objectName));
+HighScoreWindow::Tab HighScoreWindow::makeTab(int list) {
+    // A list with no row in the table is a list added without its tab: a mistake in the code.
+    const TabLayout& layout = TabLayouts.at(static_cast<std::size_t>(list));
+    Tab tab;
+    tab.page = new QWidget(m_tabs);
+    tab.page->setObjectName(QLatin1String(layout.objectName));
 
     constexpr std::array<QRect, 3> frames = {
         {QRect(18, 16, 63, 25), QRect(88, 16, 177, 25), QRect(273, 16, 96, 25)}};
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        auto* frame = new QFrame(page);
+        auto* frame = new QFrame(tab.page);
         frame->setObjectName(QLatin1String(layout.bevels[i]));
         frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         frame->setGeometry(frames[i]);
@@ -225,9 +239,9 @@ QWidget* TForm2::MakeTab(const TabLayout& layout, LabelColumn& names, LabelColum
         QStringLiteral("Pozicija"), QStringLiteral("Ime igrača"), QStringLiteral("Broj bodova")};
     constexpr std::array<QPoint, 3> headerPositions = {{{21, 21}, {136, 21}, {275, 21}}};
     for (std::size_t i = 0; i < headerTexts.size(); ++i) {
-        QLabel* header = MakeLabel(page, QLatin1String(layout.headers[i]), headerTexts[i],
+        QLabel* header = MakeLabel(tab.page, QLatin1String(layout.headers[i]), headerTexts[i],
                                    headerPositions[i].x(), headerPositions[i].y());
-        header->setFont(zalindo::LayoutFont(HeaderFontPixels, true));
+        header->setFont(LayoutFont(HeaderFontPixels, true));
         if (layout.blackHeaders[i])
             SetTextColor(header, Qt::black);
         header->adjustSize();
@@ -236,52 +250,55 @@ QWidget* TForm2::MakeTab(const TabLayout& layout, LabelColumn& names, LabelColum
     for (int row = 0; row < RowCount; ++row) {
         const int number = row + 1;
         QLabel* position =
-            MakeLabel(page, QStringLiteral("Label%1").arg(layout.firstPositionLabel + row),
+            MakeLabel(tab.page, QStringLiteral("Label%1").arg(layout.firstPositionLabel + row),
                       QString::number(number), number == RowCount ? PositionTenLeft : PositionLeft,
                       FirstPositionTop + RowSpacing * row);
-        position->setFont(zalindo::LayoutFont(PositionFontPixels, true));
+        position->setFont(LayoutFont(PositionFontPixels, true));
         SetTextColor(position, Qt::black);
         position->adjustSize();
 
         const int top = FirstEntryTop + RowSpacing * row;
         const auto index = static_cast<std::size_t>(row);
-        names[index] = MakeLabel(
-            page, QStringLiteral("lblIme%1%2").arg(number).arg(QLatin1Char(layout.suffix)),
-            QString(), NameLeft, top);
-        scores[index] = MakeLabel(
-            page, QStringLiteral("lblSkor%1%2").arg(number).arg(QLatin1Char(layout.suffix)),
-            QString(), ScoreLeft, top);
+        QLabel*& name = tab.names[index];
+        QLabel*& score = tab.scores[index];
+        name = MakeLabel(tab.page,
+                         QStringLiteral("lblIme%1%2").arg(number).arg(QLatin1Char(layout.suffix)),
+                         QString(), NameLeft, top);
+        score = MakeLabel(tab.page,
+                          QStringLiteral("lblSkor%1%2").arg(number).arg(QLatin1Char(layout.suffix)),
+                          QString(), ScoreLeft, top);
         // Names come from the player and from files: never let a label read them as markup.
-        names[index]->setTextFormat(Qt::PlainText);
-        scores[index]->setTextFormat(Qt::PlainText);
+        name->setTextFormat(Qt::PlainText);
+        score->setTextFormat(Qt::PlainText);
     }
 
-    deleteButton = MakeButton(page, QLatin1String(layout.deleteButton), QStringLiteral("Obrisi"),
-                              QRect(8, 364, 75, 25));
-    PageControl1->addTab(page, layout.caption);
-    return page;
+    tab.deleteButton = MakeButton(tab.page, QLatin1String(layout.deleteButton),
+                                  QStringLiteral("Obrisi"), QRect(8, 364, 75, 25));
+    m_tabs->addTab(tab.page, QString::fromStdString(m_scores.title(list)));
+    return tab;
 }
 
-const LabelColumn& TForm2::nameLabels(int tabIndex) const {
-    return m_nameLabels.at(static_cast<std::size_t>(tabIndex));
+void HighScoreWindow::refill(int list) {
+    const Tab& tab = m_tabPages.at(static_cast<std::size_t>(list));
+    ShowTable(tab.names, tab.scores, m_scores.entries(list));
 }
 
-const LabelColumn& TForm2::scoreLabels(int tabIndex) const {
-    return m_scoreLabels.at(static_cast<std::size_t>(tabIndex));
+void HighScoreWindow::refillAll() {
+    for (int list = 0; list < static_cast<int>(m_tabPages.size()); ++list)
+        refill(list);
 }
 
-void TForm2::ShowAllTables() {
-    for (std::size_t i = 0; i < m_tables.size(); ++i)
-        ShowTable(m_nameLabels[i], m_scoreLabels[i], m_tables[i].entries);
+void HighScoreWindow::showLists() {
+    refillAll();
+    exec();
 }
 
-void TForm2::Announce(int difficulty) {
-    if (difficulty < 1 || difficulty > static_cast<int>(m_tables.size()))
+void HighScoreWindow::announce(int list) {
+    if (list < 0 || list >= static_cast<int>(m_tabPages.size()))
         return;
-    const auto index = static_cast<std::size_t>(difficulty - 1);
-    ShowTable(m_nameLabels[index], m_scoreLabels[index], m_tables[index].entries);
-    zalindo::ShowInformationMessage(CongratulationText, isVisible() ? this : parentWidget());
-    PageControl1->setCurrentIndex(difficulty - 1);
+    refill(list);
+    ShowInformationMessage(CongratulationText, isVisible() ? this : parentWidget());
+    m_tabs->setCurrentIndex(list);
     // A game can end while the window is open in front of it (the timers keep running under a
     // modal window). The window is then already showing the refilled tab, so it stays as it is.
     if (isVisible())
@@ -289,55 +306,41 @@ void TForm2::Announce(int difficulty) {
     exec();
 }
 
-void TForm2::BitBtn1Click() {
-    DeleteOneList(0);
-}
-
-void TForm2::BitBtn2Click() {
+void HighScoreWindow::closeWindow() {
     close();
 }
 
-void TForm2::BitBtn3Click() {
-    DeleteOneList(1);
-}
-
-void TForm2::BitBtn4Click() {
-    DeleteOneList(2);
-}
-
-void TForm2::BitBtn5Click() {
-    if (!m_password.matches(edPass->text())) {
-        zalindo::ShowErrorMessage(WrongPasswordText, this);
+void HighScoreWindow::deleteAllLists() {
+    if (!m_password.matches(m_passwordEdit->text())) {
+        ShowErrorMessage(WrongPasswordText, this);
         return;
     }
     // Each list is reset and written before the next one is touched, so a failed save leaves the
     // earlier lists deleted and the later ones as they were.
-    for (zalindo::HighScoreTable& table : m_tables)
-        zalindo::DeleteTable(table);
-    zalindo::ShowInformationMessage(DeletedText, this);
+    m_scores.clearAll();
+    ShowInformationMessage(DeletedText, this);
     // The labels keep the old entries until the next refill.
     close();
 }
 
-void TForm2::DeleteOneList(int index) {
-    if (!m_password.matches(edPass->text())) {
-        zalindo::ShowErrorMessage(WrongPasswordText, this);
+void HighScoreWindow::deleteList(int list) {
+    if (!m_password.matches(m_passwordEdit->text())) {
+        ShowErrorMessage(WrongPasswordText, this);
         return;
     }
     // A list another copy of the game saved meanwhile is cleared as it is stored now; a list that
     // could not be read at start-up is refused before anything is cleared.
-    zalindo::DeleteTable(m_tables.at(static_cast<std::size_t>(index)));
-    if (onRefillAll)
-        onRefillAll();
-    zalindo::ShowInformationMessage(DeletedText, this);
+    m_scores.clear(list);
+    refillAll();
+    ShowInformationMessage(DeletedText, this);
 }
 
-void TForm2::setVisible(bool visible) {
+void HighScoreWindow::setVisible(bool visible) {
     m_placement.beforeSetVisible(*this, visible);
     QDialog::setVisible(visible);
 }
 
-void TForm2::keyPressEvent(QKeyEvent* event) {
+void HighScoreWindow::keyPressEvent(QKeyEvent* event) {
     // The window has no cancel button: Escape does nothing. The close box still closes it.
     if (event->matches(QKeySequence::Cancel) || event->key() == Qt::Key_Escape) {
         event->accept();
@@ -345,3 +348,5 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+} // namespace zalindo

@@ -1,0 +1,87 @@
+#include "highscore/HighScores.h"
+
+#include <utility>
+
+namespace zalindo {
+
+HighScores::HighScores(std::vector<ListSpec> lists, QObject* parent, SaveOptions saveOptions)
+    : QObject(parent), m_specs(std::move(lists)), m_tables(m_specs.size()),
+      m_saveOptions(std::move(saveOptions)) {
+    for (std::size_t i = 0; i < m_specs.size(); ++i)
+        m_tables[i].file = m_specs[i].file;
+}
+
+int HighScores::count() const {
+    return static_cast<int>(m_specs.size());
+}
+
+const std::string& HighScores::title(int list) const {
+    return m_specs.at(static_cast<std::size_t>(list)).title;
+}
+
+const ScoreList& HighScores::entries(int list) const {
+    return table(list).entries;
+}
+
+const std::filesystem::path& HighScores::file(int list) const {
+    return table(list).file;
+}
+
+HighScoreTable& HighScores::table(int list) {
+    return m_tables.at(static_cast<std::size_t>(list));
+}
+
+const HighScoreTable& HighScores::table(int list) const {
+    return m_tables.at(static_cast<std::size_t>(list));
+}
+
+void HighScores::load(const std::filesystem::path& folder,
+                      const std::function<void(const std::string& message)>& onError) {
+    std::vector<std::filesystem::path> files;
+    files.reserve(m_specs.size());
+    for (const ListSpec& spec : m_specs)
+        files.push_back(spec.file);
+    LoadTables(m_tables, folder, files, onError);
+    for (int list = 0; list < count(); ++list)
+        Q_EMIT listChanged(list);
+}
+
+bool HighScores::record(int list, std::int32_t score, const std::string& playerName) {
+    if (list < 0 || list >= count())
+        return false;
+    const ScoreList before = entries(list);
+    bool entered = false;
+    try {
+        entered = RecordScore(m_tables, list, score, playerName, m_saveOptions);
+    } catch (...) {
+        if (entries(list) != before)
+            Q_EMIT listChanged(list);
+        throw;
+    }
+    if (entered || entries(list) != before)
+        Q_EMIT listChanged(list);
+    if (entered)
+        Q_EMIT resultEntered(list);
+    return entered;
+}
+
+void HighScores::clear(int list) {
+    HighScoreTable& cleared = table(list);
+    const ScoreList before = cleared.entries;
+    try {
+        DeleteTable(cleared, m_saveOptions);
+    } catch (...) {
+        if (cleared.entries != before)
+            Q_EMIT listChanged(list);
+        throw;
+    }
+    if (cleared.entries != before)
+        Q_EMIT listChanged(list);
+}
+
+void HighScores::clearAll() {
+    for (int list = 0; list < count(); ++list)
+        clear(list);
+}
+
+} // namespace zalindo

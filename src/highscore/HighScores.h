@@ -1,0 +1,79 @@
+#pragma once
+
+#include "highscore/ScoreTable.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zalindo {
+
+/// What the game says about one of its lists: the word it goes by ("Lako") and its file,
+/// relative to the folder the lists are loaded from ("HighScoreLako.ini").
+struct ListSpec {
+    std::string title;
+    std::filesystem::path file;
+};
+
+/// The game's high-score lists, one per difficulty, with their files: it loads them, enters a
+/// finished game's result, clears them, and says so. Windows that show a list connect to its
+/// signals; nothing else changes a list.
+///
+/// Lists are numbered from 0 in the order of the specs. A number outside 0 .. count() − 1
+/// is ignored by record() and refused by the other calls (std::out_of_range).
+class HighScores : public QObject {
+    Q_OBJECT
+public:
+    /// The lists start empty, as before a load. `saveOptions` is for tests; the game uses the
+    /// defaults.
+    explicit HighScores(std::vector<ListSpec> lists, QObject* parent = nullptr,
+                        SaveOptions saveOptions = {});
+
+    int count() const;
+    const std::string& title(int list) const;
+    const ScoreList& entries(int list) const;
+    /// The list's file as loaded (the folder joined to the spec's file); the spec's file before
+    /// a load.
+    const std::filesystem::path& file(int list) const;
+
+    /// Loads and sorts every list from `folder` (as LoadTables): a missing file gives the
+    /// cleared list; each unreadable list is reported through `onError` and stays empty and out
+    /// of play. Emits listChanged for each list.
+    void load(const std::filesystem::path& folder,
+              const std::function<void(const std::string& message)>& onError);
+
+    /// A finished game's result (the name as UTF-8 text). True when it qualified, was entered and
+    /// saved; then emits listChanged(list) and resultEntered(list). Throws AppError when the save
+    /// fails: the entry stays in memory (a later save writes it), listChanged is emitted,
+    /// resultEntered is not. A list that changed otherwise (another copy of the game wrote it
+    /// meanwhile) emits listChanged too.
+    bool record(int list, std::int32_t score, const std::string& playerName);
+
+    /// The deletion of one list: cleared as it is stored now and saved (DeleteTable). Throws
+    /// AppError when the save fails or the list could not be read at start-up; emits listChanged
+    /// when the list in memory changed, also when the save then failed.
+    void clear(int list);
+    /// Clears every list in order, each saved before the next is touched: a failed save throws
+    /// and leaves the lists before it cleared and those after it as they were.
+    void clearAll();
+
+Q_SIGNALS:
+    /// The entries of `list` in memory have changed.
+    void listChanged(int list);
+    /// A result was entered into `list` and saved: the game announces it.
+    void resultEntered(int list);
+
+private:
+    HighScoreTable& table(int list);
+    const HighScoreTable& table(int list) const;
+
+    std::vector<ListSpec> m_specs;
+    HighScoreTables m_tables;
+    SaveOptions m_saveOptions;
+};
+
+} // namespace zalindo
