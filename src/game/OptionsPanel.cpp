@@ -2,10 +2,10 @@
 
 #include "game/Difficulty.h"
 #include "game/GameState.h"
+#include "highscore/NameValidator.h"
 #include "platform/ColorBox.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
-#include "highscore/NameValidator.h"
 #include "platform/Shape.h"
 
 #include <QFocusEvent>
