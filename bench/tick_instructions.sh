@@ -40,7 +40,7 @@ measure() {
     out=$work/$name.out
     valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >"$work/$name.log" 2>&1 &
     app_pid=$!
-    wid=$(wait_for_window "$title") || { echo "the $name window did not appear" >&2; exit 1; }
+    wid=$(wait_for_window "$title") || { echo "the $name window did not appear" >&2; cat "$work/$name.log" >&2; exit 1; }
     sleep 2
     xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
     sleep 0.5
