@@ -113,10 +113,6 @@ void ShowTable(const std::array<QLabel*, 10>& names, const std::array<QLabel*, 1
         SetEntryText(scores[row], EntryScore(entry(row)));
 }
 
-} // namespace
-
-namespace {
-
 /// What tells the tabs apart: names of their controls and the header colours.
 struct TabLayout {
     const char* objectName;
