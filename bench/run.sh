@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release tree with the benchmarks, runs them and the whole-process figures under
-# Xvfb, and writes the figures into docs/PERFORMANCE.md (between its "figures" markers).
+# Builds the release tree with the benchmarks, runs them, the whole-process figures and the
+# instructions per tick under Xvfb, and writes the figures into docs/PERFORMANCE.md (between its
+# "figures" markers).
 # Usage: bench/run.sh [RUNS [GAMES]]   RUNS: start-up runs of the game and of the floor (default
 # 30); GAMES: whole games of each (default 7)
 set -euo pipefail
@@ -29,6 +30,10 @@ trap 'rm -f "$figures" "$figures.md"' EXIT
     echo "### Whole process (Xvfb)"
     echo
     bench/whole_game.sh "$build" "$runs" "$games"
+    echo
+    echo "### Instructions per tick (callgrind, Xvfb)"
+    echo
+    bench/tick_instructions.sh "$build" 2>/dev/null
 } >"$figures"
 
 doc=docs/PERFORMANCE.md

@@ -74,18 +74,12 @@ class FocusAndMovingTest : public QObject {
             QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), {});
     }
 
-    void showMainWindow() {
-        window->show();
-        window->raise();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
 
 private Q_SLOTS:
     void init() {
         QVERIFY(m_main.create());
         window = m_main.window.get();
-        showMainWindow();
+        QVERIFY(m_main.show());
     }
 
     void cleanup() {

@@ -106,10 +106,7 @@ private Q_SLOTS:
         zalindo::SeedRandom(1);
         QVERIFY(m_fixture.create());
         window = m_fixture.window.get();
-        window->show();
-        window->raise();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(m_fixture.show());
     }
 
     void cleanup() {

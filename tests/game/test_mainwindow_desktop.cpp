@@ -76,22 +76,13 @@ class MainWindowDesktopTest : public QObject {
     }
 
     // Where `control` lies in the window.
-    QRect inWindow(const QWidget* control) const {
-        return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
-    }
 
-    void showMainWindow() {
-        window->show();
-        window->raise();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
 
 private Q_SLOTS:
     void init() {
         QVERIFY(m_main.create());
         window = m_main.window.get();
-        showMainWindow();
+        QVERIFY(m_main.show());
     }
 
     void cleanup() {
@@ -174,7 +165,7 @@ private Q_SLOTS:
     // draws it in other colours.
     void aFuchsiaSwatchIsSeeThrough() {
         auto* ballOutline = find<zalindo::ColorBox>("cbOkvirLoptice");
-        const QRect box = inWindow(ballOutline);
+        const QRect box = testsupport::InWindow(ballOutline);
         QTRY_VERIFY(colorKeyHolds(box));
         const int before = fuchsiaPixels(box); // the corners, say, where the window shows
 

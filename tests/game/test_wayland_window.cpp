@@ -78,15 +78,9 @@ class WaylandWindowTest : public QObject {
         QVERIFY(m_main.create());
         window = m_main.window.get();
         clock = &m_main.clock;
-        showMainWindow();
+        QVERIFY(m_main.show());
     }
 
-    void showMainWindow() {
-        window->show();
-        window->raise();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
 
     // Where the frame over `area` (window coordinates, scale 1) is not what the window draws with
     // the key colour cleared: 0 exactly where the drawing is fuchsia, the drawn colour elsewhere.
@@ -123,9 +117,6 @@ class WaylandWindowTest : public QObject {
         return zalindo::test::KeyColoredPixels(window, area);
     }
 
-    QRect inWindow(const QWidget* control) const {
-        return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
-    }
 
     // Starts a game and ticks the ball well into the arena. The clock ticks only when the test
     // says, so nothing overtakes the checks that follow.
@@ -194,7 +185,7 @@ private Q_SLOTS:
             QCOMPARE(FramePixel(window, centre.x(), centre.y()), QRgb{0});
         } else if (what == "a fuchsia swatch") {
             auto* ballOutline = find<zalindo::ColorBox>("cbOkvirLoptice");
-            const QRect box = inWindow(ballOutline);
+            const QRect box = testsupport::InWindow(ballOutline);
             const int before = fuchsiaPixels(box);
             Pick(ballOutline, "Fuchsia");
             QCOMPARE(ballOutline->currentText(), QStringLiteral("Fuchsia"));

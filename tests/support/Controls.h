@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QRect>
+#include <QWidget>
 #include <QtGlobal>
 
 namespace testsupport {
@@ -14,6 +16,11 @@ template <typename T> T* Find(const QObject* root, const char* name) {
         qFatal("no %s named \"%s\" under %s", T::staticMetaObject.className(), name,
                qPrintable(root->objectName()));
     return found;
+}
+
+/// Where `control` lies in its window, in the window's coordinates.
+inline QRect InWindow(const QWidget* control) {
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 #include "support/ManualClock.h"
 
 #include <QDir>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -22,6 +23,14 @@ public:
         return true;
     }
     void destroy() { window.reset(); }
+
+    /// Shows the window as the game does (raised, activated); false if it never became active.
+    [[nodiscard]] bool show() {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
 
     QTemporaryDir dir;
     ManualClock clock;
