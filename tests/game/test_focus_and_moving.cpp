@@ -74,7 +74,6 @@ class FocusAndMovingTest : public QObject {
             QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), {});
     }
 
-
 private Q_SLOTS:
     void init() {
         QVERIFY(m_main.create());

@@ -77,7 +77,6 @@ class MainWindowDesktopTest : public QObject {
 
     // Where `control` lies in the window.
 
-
 private Q_SLOTS:
     void init() {
         QVERIFY(m_main.create());

@@ -81,7 +81,6 @@ class WaylandWindowTest : public QObject {
         QVERIFY(m_main.show());
     }
 
-
     // Where the frame over `area` (window coordinates, scale 1) is not what the window draws with
     // the key colour cleared: 0 exactly where the drawing is fuchsia, the drawn colour elsewhere.
     // Empty when it is.
@@ -116,7 +115,6 @@ class WaylandWindowTest : public QObject {
     int fuchsiaPixels(const QRect& area) const {
         return zalindo::test::KeyColoredPixels(window, area);
     }
-
 
     // Starts a game and ticks the ball well into the arena. The clock ticks only when the test
     // says, so nothing overtakes the checks that follow.

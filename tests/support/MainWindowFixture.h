@@ -4,8 +4,8 @@
 #include "support/ManualClock.h"
 
 #include <QDir>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
