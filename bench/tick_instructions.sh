@@ -3,35 +3,14 @@
 # (bench/Floor.cpp), each started with Enter under Xvfb: the counters are zeroed once the game
 # runs, collected over SECONDS of play, and divided by the ball ticks the program handled in that
 # span (the calls of its tick handler). The steady counterpart of whole_game.sh's CPU ratio.
-# Usage: bench/tick_instructions.sh BUILD_DIR [SECONDS]   (prints Markdown on stdout; needs valgrind)
-# shellcheck source=../scripts/xvfb.sh
-source "$(dirname "$0")/../scripts/xvfb.sh"
+# Usage: bench/tick_instructions.sh BUILD_DIR [SECONDS]   (Markdown on stdout; needs valgrind)
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 set -uo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-8}
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
-work=$(mktemp -d)
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
-    kill "${xvfb_pid:-}" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=$xvfb_display
-export QT_QPA_PLATFORM=xcb
-cd "$work" || exit 1
-
-wait_for_window() { # title
-    for _ in $(seq 600); do
-        wid=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
-        [ -n "$wid" ] && { echo "$wid"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+bench_start_xvfb
 
 # Prints "instructions ticks" for one program: name title tick-function command...
 measure() {
@@ -40,7 +19,7 @@ measure() {
     out=$work/$name.out
     valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >"$work/$name.log" 2>&1 &
     app_pid=$!
-    wid=$(wait_for_window "$title") || { echo "the $name window did not appear" >&2; cat "$work/$name.log" >&2; exit 1; }
+    wid=$(wait_for_window "$title" 60) || { echo "the $name window did not appear" >&2; cat "$work/$name.log" >&2; exit 1; }
     sleep 2
     xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
     sleep 0.5

@@ -10,8 +10,8 @@
 #    and reads the game's CPU time and peak memory itself.
 # Usage: bench/whole_game.sh BUILD_DIR [RUNS [GAMES]]   (prints Markdown on stdout)
 #   RUNS: start-up pairs (default 30); GAMES: whole-game pairs (default 7, at least 3)
-# shellcheck source=../scripts/xvfb.sh
-source "$(dirname "$0")/../scripts/xvfb.sh"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 set -uo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-30}
@@ -20,19 +20,7 @@ games=${3:-7}
 probe=$build/bench/zalindo_probe
 floor=$build/bench/zalindo_floor
 game=$build/src/zalindo
-work=$(mktemp -d)
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
-    kill "${xvfb_pid:-}" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=$xvfb_display
-export QT_QPA_PLATFORM=xcb
-cd "$work" || exit 1
+bench_start_xvfb
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f\n", a / b}'; }
@@ -55,14 +43,6 @@ floor_ms=$(median <"$work/floor.times" | awk '{printf "%.1f", $1}')
 startup_ratio=$(median <"$work/startup.ratios" | awk '{printf "%.2f", $1}')
 startup_range=$(sort -g "$work/startup.ratios" | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.2f–%.2f", lo, hi}')
 
-wait_for_window() { # title
-    for _ in $(seq 200); do
-        wid=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
-        [ -n "$wid" ] && { echo "$wid"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
 start_game() { # wid
     xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
     sleep 0.2
