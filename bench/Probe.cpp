@@ -12,6 +12,7 @@
 #include "game/GameState.h"
 #include "game/MainWindow.h"
 #include "platform/FontConfigPreload.h"
+#include "support/Controls.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -27,14 +28,6 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: zalindo_probe first-frame | count-ticks FILE\n");
     return 2;
-}
-
-/// The control named `name` (its layout name) in the main window; the probe ends without it.
-template <typename T> T& Control(const QWidget& window, const char* name) {
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("the main window has no %s", name);
-    return *found;
 }
 
 } // namespace
@@ -61,11 +54,11 @@ int main(int argc, char* argv[]) {
         const QString file = QString::fromLocal8Bit(argv[2]);
         auto* figures = new benchfigures::GameFigures;
         // The game's clocks, as the layout names them.
-        auto& ballTimer = Control<QTimer>(window, "Timer1");
-        auto& countdownTimer = Control<QTimer>(window, "Timer2");
+        auto& ballTimer = *testsupport::Find<QTimer>(&window, "Timer1");
+        auto& countdownTimer = *testsupport::Find<QTimer>(&window, "Timer2");
         // Connected after the game's own handlers, so each runs after the game's.
-        QObject::connect(&Control<QPushButton>(window, "BitBtn1"), &QPushButton::clicked, &window,
-                         [figures, &ballTimer] {
+        QObject::connect(&*testsupport::Find<QPushButton>(&window, "BitBtn1"),
+                         &QPushButton::clicked, &window, [figures, &ballTimer] {
                              if (ballTimer.isActive() && figures->ballTicks == 0 &&
                                  figures->countdownTicks == 0)
                                  figures->start();

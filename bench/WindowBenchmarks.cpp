@@ -10,6 +10,8 @@
 #include "highscore/DeletePassword.h"
 #include "platform/ColorBox.h"
 #include "platform/ColorKeyMask.h"
+#include "support/Controls.h"
+#include "support/ManualClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,28 +34,6 @@ constexpr int MeteredTicks = 200;
 constexpr int ExposeAttempts = 500;
 /// Ball ticks that take the ball from above the arena well into it.
 constexpr int TicksIntoTheArena = 40;
-
-/// The game's clocks, ticked by the benchmark: each tick is the whole of what the timer's would
-/// be, and none comes between.
-class HandClock : public zalindo::GameClock {
-public:
-    using GameClock::GameClock;
-    void start() override { m_running = true; }
-    void stop() override { m_running = false; }
-    bool isRunning() const override { return m_running; }
-    void tickBall() { Q_EMIT ballTick(); }
-
-private:
-    bool m_running = false;
-};
-
-/// The control named `name` (its layout name) in `window`.
-template <typename T> T& Control(const QWidget& window, const char* name) {
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        throw std::runtime_error(std::string("the main window has no ") + name);
-    return *found;
-}
 
 /// The main window in a scratch folder (no lists, no settings), shown, on a clock the benchmark
 /// ticks.
@@ -79,7 +59,7 @@ public:
     /// Starts a game and ticks the ball into the middle of the arena. The countdown is never
     /// ticked: the game goes on for as long as the benchmark runs.
     void play() {
-        Control<QAction>(window(), "Pokreni").trigger();
+        testsupport::Find<QAction>(&window(), "Pokreni")->trigger();
         for (int i = 0; i < TicksIntoTheArena; ++i)
             tick();
         // The panel as the game shows it is drawn, and then checked for the see-through colour
@@ -94,7 +74,7 @@ public:
     static void settle() { QCoreApplication::sendPostedEvents(); }
 
     void pick(const char* boxName, const char* color) {
-        auto& box = Control<zalindo::ColorBox>(window(), boxName);
+        auto& box = *testsupport::Find<zalindo::ColorBox>(&window(), boxName);
         const int row = box.findText(QString::fromLatin1(color));
         box.setCurrentIndex(row);
         Q_EMIT box.activated(row);
@@ -105,7 +85,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    HandClock m_clock;
+    testsupport::ManualClock m_clock;
     std::unique_ptr<zalindo::MainWindow> m_window;
 };
 
@@ -164,8 +144,8 @@ void FullRepaint(benchmark::State& state) {
 // recomputed over the panel. Showing it again is left out of the time.
 void HidePanel(benchmark::State& state) {
     ShownGame game;
-    auto& hide = Control<QPushButton>(game.window(), "BitBtn7");
-    auto& showOptions = Control<QAction>(game.window(), "Miniprikaz");
+    auto& hide = *testsupport::Find<QPushButton>(&game.window(), "BitBtn7");
+    auto& showOptions = *testsupport::Find<QAction>(&game.window(), "Miniprikaz");
     for (auto _ : state) {
         hide.click();
         ShownGame::settle();

@@ -16,8 +16,8 @@ namespace zalindo {
 
 namespace {
 
-std::vector<ListSpec> ListsOfTheDifficulties() {
-    std::vector<ListSpec> lists;
+std::vector<ListDescription> ListsOfTheDifficulties() {
+    std::vector<ListDescription> lists;
     for (const Difficulty& difficulty : Difficulties)
         lists.push_back({std::string(difficulty.word), std::string(difficulty.listFile)});
     return lists;

@@ -2,12 +2,9 @@
 
 namespace zalindo {
 
-const Difficulty& DifficultyAt(std::size_t index) {
-    return Difficulties[index < Difficulties.size() ? index : 0];
-}
-
 std::string DifficultyCaption(std::size_t index) {
-    return "Tezina igre: " + std::string(DifficultyAt(index).word);
+    const Difficulty& row = Difficulties[index < Difficulties.size() ? index : 0];
+    return "Tezina igre: " + std::string(row.word);
 }
 
 } // namespace zalindo

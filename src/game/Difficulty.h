@@ -27,10 +27,8 @@ inline constexpr std::array<Difficulty, 3> Difficulties{{
 
 inline constexpr std::size_t DifficultyCount = Difficulties.size();
 
-/// The row of difficulty `index`; an index past the end gives the first.
-const Difficulty& DifficultyAt(std::size_t index);
-
-/// The caption under the squares: "Tezina igre: " and the difficulty's word.
+/// The caption under the squares: "Tezina igre: " and the difficulty's word (an index past the
+/// end gives the first's).
 std::string DifficultyCaption(std::size_t index);
 
 } // namespace zalindo

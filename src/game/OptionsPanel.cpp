@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 
 // Positions are the panel's own: the layout's window coordinates less the panel's top (535).
@@ -217,10 +218,6 @@ void OptionsPanel::showColors(const QColor& arenaFill, const QColor& ballOutline
     m_ballOutlineBox->showColor(ballOutline);
     m_ballFillBox->showColor(ballFill);
     m_arenaOutlineBox->showColor(arenaOutline);
-}
-
-void OptionsPanel::setPlayerName(const QString& name) {
-    m_nameEdit->setText(name);
 }
 
 void OptionsPanel::setOptionsEnabled(bool enabled) {

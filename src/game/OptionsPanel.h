@@ -41,7 +41,6 @@ public:
     /// The colour boxes show these colours, without telling.
     void showColors(const QColor& arenaFill, const QColor& ballOutline, const QColor& ballFill,
                     const QColor& arenaOutline);
-    void setPlayerName(const QString& name);
     /// The colour boxes and the name edit; disabling them takes the focus off them first.
     void setOptionsEnabled(bool enabled);
     /// Clicks the restart button, also while the panel is hidden.

@@ -4,19 +4,19 @@
 
 namespace zalindo {
 
-HighScores::HighScores(std::vector<ListSpec> lists, QObject* parent, SaveOptions saveOptions)
-    : QObject(parent), m_specs(std::move(lists)), m_tables(m_specs.size()),
+HighScores::HighScores(std::vector<ListDescription> lists, QObject* parent, SaveOptions saveOptions)
+    : QObject(parent), m_lists(std::move(lists)), m_tables(m_lists.size()),
       m_saveOptions(std::move(saveOptions)) {
-    for (std::size_t i = 0; i < m_specs.size(); ++i)
-        m_tables[i].file = m_specs[i].file;
+    for (std::size_t i = 0; i < m_lists.size(); ++i)
+        m_tables[i].file = m_lists[i].file;
 }
 
 int HighScores::count() const {
-    return static_cast<int>(m_specs.size());
+    return static_cast<int>(m_lists.size());
 }
 
 const std::string& HighScores::title(int list) const {
-    return m_specs.at(static_cast<std::size_t>(list)).title;
+    return m_lists.at(static_cast<std::size_t>(list)).title;
 }
 
 const ScoreList& HighScores::entries(int list) const {
@@ -38,9 +38,9 @@ const HighScoreTable& HighScores::table(int list) const {
 void HighScores::load(const std::filesystem::path& folder,
                       const std::function<void(const std::string& message)>& onError) {
     std::vector<std::filesystem::path> files;
-    files.reserve(m_specs.size());
-    for (const ListSpec& spec : m_specs)
-        files.push_back(spec.file);
+    files.reserve(m_lists.size());
+    for (const ListDescription& description : m_lists)
+        files.push_back(description.file);
     LoadTables(m_tables, folder, files, onError);
     for (int list = 0; list < count(); ++list)
         Q_EMIT listChanged(list);

@@ -14,7 +14,7 @@ namespace zalindo {
 
 /// What the game says about one of its lists: the word it goes by ("Lako") and its file,
 /// relative to the folder the lists are loaded from ("HighScoreLako.ini").
-struct ListSpec {
+struct ListDescription {
     std::string title;
     std::filesystem::path file;
 };
@@ -23,21 +23,21 @@ struct ListSpec {
 /// finished game's result, clears them, and says so. Windows that show a list connect to its
 /// signals; nothing else changes a list.
 ///
-/// Lists are numbered from 0 in the order of the specs. A number outside 0 .. count() − 1
+/// Lists are numbered from 0 in the order of their descriptions. A number outside 0 .. count() − 1
 /// is ignored by record() and refused by the other calls (std::out_of_range).
 class HighScores : public QObject {
     Q_OBJECT
 public:
     /// The lists start empty, as before a load. `saveOptions` is for tests; the game uses the
     /// defaults.
-    explicit HighScores(std::vector<ListSpec> lists, QObject* parent = nullptr,
+    explicit HighScores(std::vector<ListDescription> lists, QObject* parent = nullptr,
                         SaveOptions saveOptions = {});
 
     int count() const;
     const std::string& title(int list) const;
     const ScoreList& entries(int list) const;
-    /// The list's file as loaded (the folder joined to the spec's file); the spec's file before
-    /// a load.
+    /// The list's file as loaded (the folder joined to its described file); the described file
+    /// before a load.
     const std::filesystem::path& file(int list) const;
 
     /// Loads and sorts every list from `folder` (as LoadTables): a missing file gives the
@@ -71,7 +71,7 @@ private:
     HighScoreTable& table(int list);
     const HighScoreTable& table(int list) const;
 
-    std::vector<ListSpec> m_specs;
+    std::vector<ListDescription> m_lists;
     HighScoreTables m_tables;
     SaveOptions m_saveOptions;
 };

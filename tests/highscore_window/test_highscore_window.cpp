@@ -44,9 +44,9 @@ const QString Deleted = QStringLiteral("HighScore je uspesno obrisan!");
 const QString Congratulation = QStringLiteral("Čestitamo! Dospeli ste na highscore listu!");
 const QString Password = QStringLiteral("opalwinterdue");
 
-const std::vector<zalindo::ListSpec> GameLists = {{"Lako", "HighScoreLako.ini"},
-                                                  {"Srednje", "HighScoreSrednje.ini"},
-                                                  {"Tesko", "HighScoreTesko.ini"}};
+const std::vector<zalindo::ListDescription> GameLists = {{"Lako", "HighScoreLako.ini"},
+                                                         {"Srednje", "HighScoreSrednje.ini"},
+                                                         {"Tesko", "HighScoreTesko.ini"}};
 
 QByteArray ReadBytes(const std::filesystem::path& path) {
     QFile file(QString::fromStdString(path.string()));

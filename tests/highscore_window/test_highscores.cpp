@@ -20,9 +20,9 @@ using zalindo::ScoreList;
 
 namespace {
 
-const std::vector<zalindo::ListSpec> GameLists = {{"Lako", "HighScoreLako.ini"},
-                                                  {"Srednje", "HighScoreSrednje.ini"},
-                                                  {"Tesko", "HighScoreTesko.ini"}};
+const std::vector<zalindo::ListDescription> GameLists = {{"Lako", "HighScoreLako.ini"},
+                                                         {"Srednje", "HighScoreSrednje.ini"},
+                                                         {"Tesko", "HighScoreTesko.ini"}};
 
 const ScoreList ClearedList(10, "...=0");
 const QByteArray ClearedFile = QByteArray("...=0\r\n").repeated(10);
@@ -72,7 +72,7 @@ private Q_SLOTS:
         m_errors.clear();
     }
 
-    void theListsGoByTheirSpecs() {
+    void theListsGoByTheirDescriptions() {
         HighScores scores({{"Lako", "a.ini"}, {"Srednje", "sub/b.ini"}});
         QCOMPARE(scores.count(), 2);
         QCOMPARE(scores.title(0), std::string("Lako"));
