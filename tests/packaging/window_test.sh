@@ -56,7 +56,7 @@ done
 [ -n "$wid" ]
 check "the installed game's window appears" $?
 [ -n "$wid" ] || { cat "$work/game.log"; exit 1; }
-sleep 1
+wait_drawn "$wid" || echo "the window was not shown drawn within 30 s"
 
 # The launcher execs the game, so its process is the game.
 data=$home/.local/share/zalindo
@@ -71,10 +71,9 @@ check "with no compositor at WAYLAND_DISPLAY the game falls back to X" $?
 
 # What the screen shows at fixed points of the window: the three difficulty squares and the blue
 # score box (the panel is drawn), and the see-through strip above the panel (the colour key).
-eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$wid")"
-DISPLAY=$display import -window root "$work/shot.png"
-pixel() { "$im" "$work/shot.png" -format "%[pixel:p{$((X + $1)),$((Y + $2))}]" info:; }
-rgb() { "$im" xc:"$(pixel "$1" "$2")" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:; }
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+shot "$work/shot"
+rgb() { pixel "$work/shot" $((X + $1)) $((Y + $2)); }
 for spot in "green square|420|596|0,255,0" "orange square|460|596|255,128,0" \
             "red square|500|596|255,0,0" "score box|300|604|0,0,255"; do
     IFS='|' read -r name x y expected <<<"$spot"

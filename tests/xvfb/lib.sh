@@ -65,6 +65,28 @@ share() {
     "$im" "$1.png" -crop "$4x$5+$2+$3" +repage -alpha off -fill black +opaque "$6" \
         -fill white -opaque "$6" -format '%[fx:mean]' info:
 }
+# wait_drawn WID [SCALE]: waits until the screen shows the game's window drawn where the window
+# is (its arena and easy square, at layout points times SCALE, 1 unless told). A compositing
+# manager on a busy machine shows a newly mapped window more than a second later. Returns 1 when
+# the window is still not shown after 30 s; the caller's own checks then say what is missing.
+wait_drawn() {
+    local wid=$1 tmp x y ax ay sx sy
+    read -r ax ay sx sy < <(awk -v s="${2:-1}" 'BEGIN{printf "%d %d %d %d", 350 * s, 300 * s, 420 * s, 596 * s}')
+    tmp=$(mktemp -d)
+    for _ in $(seq 60); do
+        read -r x y < <(window_pos "$wid")
+        shot "$tmp/s"
+        if [ "$(pixel "$tmp/s" $((x + ax)) $((y + ay)))" = "255,255,255" ] &&
+            [ "$(pixel "$tmp/s" $((x + sx)) $((y + sy)))" = "0,255,0" ]; then
+            rm -rf "$tmp"
+            return 0
+        fi
+        sleep 0.5
+    done
+    rm -rf "$tmp"
+    return 1
+}
+
 # ctrl_q_ends PID: presses Ctrl+Q (in the focused window of $DISPLAY) and checks that the process
 # ends, with exit code 0. Clears game_pid, so that the caller's clean-up leaves it alone.
 ctrl_q_ends() {
