@@ -21,6 +21,8 @@
 //   press left|right|middle        button down; release BUTTON: button up
 //   tap KEY[+KEY...]               presses the keys in order, releases them in reverse
 //                                  (ctrl, shift, escape, return, s, d, f, q)
+//   CMD ... then CMD ...           the commands in a row, their input sent as one burst without
+//                                  waiting for the compositor in between; answers as the last
 //
 // Usage: desktop_driver gnome|kwin
 
@@ -32,6 +34,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDir>
@@ -53,6 +56,8 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +81,11 @@ public:
     virtual void moveTo(QPoint p) = 0;
     virtual void button(quint32 code, bool down) = 0;
     virtual void key(quint32 code, bool down) = 0;
+    /// Between these two, input may be sent without waiting for each event to be taken: the
+    /// events of a burst reach the game together (a press right as the game resumes). endBurst
+    /// returns once all of them have been taken.
+    virtual void beginBurst() {}
+    virtual void endBurst() {}
 };
 
 // GNOME Shell and mutter, over the session bus.
@@ -137,6 +147,17 @@ public:
     void key(quint32 code, bool down) override {
         session(QStringLiteral("NotifyKeyboardKeycode"), {code, down});
     }
+    void beginBurst() override { m_burst = true; }
+    void endBurst() override {
+        m_burst = false;
+        std::vector<std::pair<QString, QDBusPendingCall>> sent;
+        sent.swap(m_sent);
+        for (auto& [method, pending] : sent) {
+            pending.waitForFinished();
+            if (pending.isError())
+                throw Failure{method + QStringLiteral(": ") + pending.error().message()};
+        }
+    }
 
 private:
     void relative(QPoint d) {
@@ -144,10 +165,16 @@ private:
                 {static_cast<double>(d.x()), static_cast<double>(d.y())});
     }
     void session(const QString& method, const QVariantList& args) {
-        call(QDBusMessage::createMethodCall(
-                 QStringLiteral("org.gnome.Mutter.RemoteDesktop"), m_session,
-                 QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), method),
-             args);
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), m_session,
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), method);
+        if (!m_burst) {
+            call(message, args);
+            return;
+        }
+        // Sent now, its answer awaited at the burst's end: the bus keeps the calls in order.
+        message.setArguments(args);
+        m_sent.emplace_back(method, m_bus.asyncCall(message, 20000));
     }
     QDBusMessage call(QDBusMessage message, const QVariantList& args) {
         message.setArguments(args);
@@ -162,6 +189,8 @@ private:
     QSize m_screen;
     std::optional<QPoint> m_at;
     int m_buttonsDown = 0;
+    bool m_burst = false;
+    std::vector<std::pair<QString, QDBusPendingCall>> m_sent;
 };
 
 // KWin: screenshots over the session bus, input as a privileged Wayland client.
@@ -505,10 +534,34 @@ int main(int argc, char* argv[]) {
             QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty())
             continue;
+        // "then" parts a line into commands run as one burst.
+        std::vector<QStringList> parts(1);
+        for (const QString& word : words) {
+            if (word == QLatin1String("then"))
+                parts.emplace_back();
+            else
+                parts.back() << word;
+        }
+        const bool burst = parts.size() > 1;
         try {
-            const QString result = commands.run(words);
+            if (burst)
+                desktop->beginBurst();
+            QString result;
+            for (const QStringList& part : parts) {
+                if (part.isEmpty())
+                    throw Failure{QStringLiteral("empty command")};
+                result = commands.run(part);
+            }
+            if (burst)
+                desktop->endBurst();
             std::printf("ok%s%s\n", result.isEmpty() ? "" : " ", qPrintable(result));
         } catch (const Failure& f) {
+            if (burst) {
+                try {
+                    desktop->endBurst();
+                } catch (const Failure&) {
+                }
+            }
             std::printf("error %s\n", qPrintable(f.why));
         }
         std::fflush(stdout);

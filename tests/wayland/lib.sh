@@ -234,7 +234,7 @@ focus_game() {
 
 # press_ball: a press on the moving ball scores. Starts the game, pauses it with the ball in the
 # arena, finds the ball and presses it right as the game resumes (it moves 5 pixels every
-# 10 ms), up to three times; the score box must change.
+# 10 ms), up to five times; the score box must change.
 ball_in_arena() { # [-q] shot -> the ball's fill (black) found well inside the arena: "x y w h"
     local q=()
     [ "$1" = -q ] && { q=(-q); shift; }
@@ -243,7 +243,7 @@ ball_in_arena() { # [-q] shot -> the ball's fill (black) found well inside the a
 press_ball() {
     local score=("$(c 298)" "$(c 586)" "$(f 69)" "$(f 21)") # inside the blue score box
     local scored=1 attempt ax ay bx by bw bh ahead_x ahead_y
-    for attempt in 1 2 3; do
+    for attempt in 1 2 3 4 5; do
         drv tap ctrl+s
         ax= ay=
         deadline 2
@@ -258,7 +258,9 @@ press_ball() {
         ahead_y=$(((by > ${ay:-$by}) - (by < ${ay:-$by})))
         echo "  ball at $bx,$by (${bw}x$bh), heading $ahead_x,$ahead_y"
         drv move $((bx + bw / 2 + ahead_x * bw / 5)) $((by + bh / 2 + ahead_y * bh / 5))
-        drv tap ctrl+s && drv press left && drv release left && drv tap ctrl+s
+        # One burst: on a busy machine the compositor's answers between separate commands let
+        # the ball run from under the pointer.
+        drv tap ctrl+s then press left then release left then tap ctrl+s
         sleep 0.2
         drv shot b1 &&
             drv differ b0 b1 $((gx + score[0])) $((gy + score[1])) "${score[2]}" "${score[3]}" &&

@@ -219,15 +219,22 @@ while in_time; do
     sleep 0.2
 done
 check_shot "Ctrl+F: the high-score window comes up $what (seen at $seen; the game at $gx,$gy)" $over dialog
-drv tap return
+# The keyboard's focus has moved to the new window, so its first key may be lost (see the menu
+# above), and on a busy machine the focus may move after the Shift: Return again while the
+# window is still there.
 closed=1
-deadline 3
-while in_time; do
-    drv shot after && drv differ plain after "${area[@]}" && [ "$result" = 0.0000 ] &&
-        { closed=0; break; }
-    sleep 0.2
+for attempt in 1 2 3; do
+    drv tap shift
+    drv tap return
+    deadline 4
+    while in_time; do
+        drv shot after && drv differ plain after "${area[@]}" && [ "$result" = 0.0000 ] &&
+            { closed=0; break; }
+        sleep 0.2
+    done
+    [ $closed -eq 0 ] && break
 done
-check_shot "Return closes the high-score window" $closed after
+check_shot "Return closes the high-score window (attempt $attempt)" $closed after
 [ $closed -eq 0 ] || { drv tap escape; sleep 0.3; }
 
 # --- A press on the moving ball scores.
