@@ -29,11 +29,11 @@ start_xvfb() {
 # start_wm NAME WORKDIR [LOGFILE]: starts a window manager on $DISPLAY and waits until it manages
 # the screen. NAME is one of none, openbox, xfwm4 (with its compositor), kwin, mutter. The manager
 # gets a home, runtime folder and D-Bus session bus of its own under WORKDIR, so tests can run side
-# by side. Sets wm_pid and wm_bus_pid (empty for none); stop_wm stops both. Returns 1 when the
-# manager did not come up within 30 s.
+# by side. Sets wm_pid, wm_bus_pid and wm_bus (empty for none); stop_wm stops the manager, its bus
+# and whatever the bus started. Returns 1 when the manager did not come up within 30 s.
 start_wm() {
     local name=$1 work=$2 log=${3:-/dev/null}
-    wm_pid= wm_bus_pid=
+    wm_pid= wm_bus_pid= wm_bus=
     local cmd
     case $name in
     none) return 0 ;;
@@ -47,14 +47,16 @@ start_wm() {
     mkdir -p "$home/.config" "$home/.cache" "$home/.local/share" "$home/runtime"
     chmod 700 "$home/runtime"
     # Some managers keep their settings behind D-Bus (xfwm4 fails without it): a private bus,
-    # stopped with the manager, so that nothing it starts outlives the test.
-    dbus-daemon --session --nofork --nopidfile --address="unix:path=$home/runtime/bus" \
+    # stopped with the manager, so that nothing it starts outlives the test. The services it
+    # starts on demand (KWin's kglobalaccel5) get the manager's home as well.
+    local wm_env=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
+                  XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime")
+    wm_bus=unix:path=$home/runtime/bus
+    env "${wm_env[@]}" dbus-daemon --session --nofork --nopidfile --address="$wm_bus" \
         >>"$log" 2>&1 &
     wm_bus_pid=$!
     for _ in $(seq 100); do [ -S "$home/runtime/bus" ] && break; sleep 0.05; done
-    env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
-        XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$home/runtime/bus" NO_AT_BRIDGE=1 \
+    env "${wm_env[@]}" DBUS_SESSION_BUS_ADDRESS="$wm_bus" NO_AT_BRIDGE=1 \
         QT_QPA_PLATFORM=xcb "${cmd[@]}" >>"$log" 2>&1 &
     wm_pid=$!
     # A manager announces itself on the root window with a check window that names it.
@@ -75,6 +77,16 @@ start_wm() {
 
 stop_wm() {
     [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+    # What the bus started on demand (KWin's kglobalaccel5) is not its child, and it outlives
+    # the bus and the display: it is known by the bus's address in its environment.
+    if [ -n "${wm_bus:-}" ]; then
+        local environ
+        for environ in /proc/[0-9]*/environ; do
+            grep -qzF "DBUS_SESSION_BUS_ADDRESS=$wm_bus" "$environ" 2>/dev/null || continue
+            environ=${environ#/proc/}
+            kill "${environ%/environ}" 2>/dev/null
+        done
+    fi
     [ -n "${wm_bus_pid:-}" ] && kill "$wm_bus_pid" 2>/dev/null
-    wm_pid= wm_bus_pid=
+    wm_pid= wm_bus_pid= wm_bus=
 }
