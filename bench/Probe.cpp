@@ -1,4 +1,4 @@
-// The game as the player starts it (the same start-up as the game's main), with one measurement
+// The game as the player starts it (the game's own start-up, RunGame), with one measurement
 // added, chosen by the first argument:
 //   first-frame    quit as soon as the main window has painted its first frame;
 //   count-ticks F  play normally; when a game ends, write to F the ball and countdown ticks
@@ -9,16 +9,14 @@
 
 #include "GameFigures.h"
 #include "app/GameApplication.h"
-#include "game/GameState.h"
+#include "app/RunGame.h"
 #include "game/MainWindow.h"
-#include "platform/FontConfigPreload.h"
 #include "support/Controls.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -36,22 +34,19 @@ int main(int argc, char* argv[]) {
     if (argc < 2)
         return Usage();
     const char* mode = argv[1];
-    zalindo::FontConfigPreload fontConfig;
-    QApplication app(argc, argv);
-    fontConfig.applicationReady();
-    QApplication::setApplicationName(QStringLiteral("zalindo"));
+    const bool firstFrame = std::strcmp(mode, "first-frame") == 0;
+    if (!firstFrame && !(std::strcmp(mode, "count-ticks") == 0 && argc >= 3))
+        return Usage();
+    const QString file = firstFrame ? QString() : QString::fromLocal8Bit(argv[2]);
 
-    // Started as the game's main starts it; the measurements are connected once the main window
-    // exists, before the event loop shows it.
-    zalindo::SeedRandom(static_cast<unsigned>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-    zalindo::GameApplication game;
-    game.start();
-    zalindo::MainWindow& window = game.mainWindow();
-    if (std::strcmp(mode, "first-frame") == 0) {
-        window.installEventFilter(new benchfigures::QuitAfterFirstPaint(&window));
-    } else if (std::strcmp(mode, "count-ticks") == 0 && argc >= 3) {
-        const QString file = QString::fromLocal8Bit(argv[2]);
+    // The game's own start-up; the measurements are connected once the main window exists,
+    // before the event loop shows it.
+    return zalindo::RunGame(argc, argv, [firstFrame, file](zalindo::GameApplication& game) {
+        zalindo::MainWindow& window = game.mainWindow();
+        if (firstFrame) {
+            window.installEventFilter(new benchfigures::QuitAfterFirstPaint(&window));
+            return;
+        }
         auto* figures = new benchfigures::GameFigures;
         // The game's clocks, as the layout names them.
         auto& ballTimer = *testsupport::Find<QTimer>(&window, "Timer1");
@@ -77,10 +72,5 @@ int main(int argc, char* argv[]) {
             delete figures;
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         });
-    } else {
-        return Usage();
-    }
-    const int result = QApplication::exec();
-    fontConfig.wait();
-    return result;
+    });
 }

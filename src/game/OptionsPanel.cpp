@@ -74,6 +74,11 @@ ColorBox* MakeColorBox(QWidget* parent, const char* name, QPoint place) {
     return box;
 }
 
+/// The chosen difficulty's square is outlined in black, the others in the panel's grey.
+void MarkSquare(Shape* square, bool chosen) {
+    square->setPenColor(chosen ? QColor(Qt::black) : QColor(colors::Silver));
+}
+
 /// Labels size themselves to their text and keep their left edge.
 void SetDisplay(QLabel* label, const QString& text) {
     label->setText(text);
@@ -99,7 +104,7 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
         Shape* square = MakeShape(this, SquareNames[i], Shape::Kind::Rectangle,
                                   {place, QSize(SquareSize, SquareSize)});
         square->setBrushColor(QColor::fromRgb(Difficulties[i].colour));
-        square->setPenColor(i == 0 ? QColor(Qt::black) : QColor(colors::Silver));
+        MarkSquare(square, i == 0);
         square->setPenWidth(2);
         connect(square, &Shape::mousePressed, this, [this, i] { Q_EMIT difficultyChosen(i); });
         m_difficultySquares.push_back(square);
@@ -207,8 +212,7 @@ void OptionsPanel::showTimeLeft(int seconds) {
 
 void OptionsPanel::showDifficulty(std::size_t index) {
     for (std::size_t i = 0; i < m_difficultySquares.size(); ++i)
-        m_difficultySquares[i]->setPenColor(i == index ? QColor(Qt::black)
-                                                       : QColor(colors::Silver));
+        MarkSquare(m_difficultySquares[i], i == index);
     SetDisplay(m_difficultyCaption, QString::fromStdString(DifficultyCaption(index)));
 }
 

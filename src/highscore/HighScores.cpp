@@ -46,13 +46,11 @@ void HighScores::load(const std::filesystem::path& folder,
         Q_EMIT listChanged(list);
 }
 
-bool HighScores::record(int list, std::int32_t score, const std::string& playerName) {
-    if (list < 0 || list >= count())
-        return false;
+template <typename Change> bool HighScores::changeList(int list, Change change) {
     const ScoreList before = entries(list);
     bool entered = false;
     try {
-        entered = RecordScore(m_tables, list, score, playerName, m_saveOptions);
+        entered = change();
     } catch (...) {
         if (entries(list) != before)
             Q_EMIT listChanged(list);
@@ -60,23 +58,24 @@ bool HighScores::record(int list, std::int32_t score, const std::string& playerN
     }
     if (entered || entries(list) != before)
         Q_EMIT listChanged(list);
+    return entered;
+}
+
+bool HighScores::record(int list, std::int32_t score, const std::string& playerName) {
+    if (list < 0 || list >= count())
+        return false;
+    const bool entered = changeList(
+        list, [&] { return RecordScore(m_tables, list, score, playerName, m_saveOptions); });
     if (entered)
         Q_EMIT resultEntered(list);
     return entered;
 }
 
 void HighScores::clear(int list) {
-    HighScoreTable& cleared = table(list);
-    const ScoreList before = cleared.entries;
-    try {
-        DeleteTable(cleared, m_saveOptions);
-    } catch (...) {
-        if (cleared.entries != before)
-            Q_EMIT listChanged(list);
-        throw;
-    }
-    if (cleared.entries != before)
-        Q_EMIT listChanged(list);
+    changeList(list, [&] {
+        DeleteTable(table(list), m_saveOptions);
+        return false;
+    });
 }
 
 void HighScores::clearAll() {

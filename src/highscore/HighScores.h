@@ -68,6 +68,9 @@ Q_SIGNALS:
     void resultEntered(int list);
 
 private:
+    /// Runs `change` (true: a result was entered) on `list` and emits listChanged when a result
+    /// was entered or the list's entries differ afterwards, also when `change` throws.
+    template <typename Change> bool changeList(int list, Change change);
     HighScoreTable& table(int list);
     const HighScoreTable& table(int list) const;
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+namespace zalindo {
+
+class GameApplication;
+
+/// The program from start to end: reads the fonts on a second thread while the QApplication
+/// connects to the display, seeds the ball's randomness, makes and starts the game and runs the
+/// event loop; returns its exit code. `beforeEventLoop`, when given, sees the started game before
+/// its first event (the benchmarks' probe connects its counters there).
+int RunGame(int& argc, char* argv[],
+            const std::function<void(GameApplication&)>& beforeEventLoop = {});
+
+} // namespace zalindo
