@@ -181,6 +181,9 @@ bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBac
             if (const DurableFileError failure = file.lock(deadline)) {
                 throw SaveFailure(failure, table.file);
             }
+            if (options.afterLock) {
+                options.afterLock();
+            }
             CatchUp(table, readBack);
         } catch (const AppError& error) {
             blocked = error;

@@ -81,6 +81,9 @@ std::filesystem::path LockFileFor(const std::filesystem::path& listFile);
 struct SaveOptions {
     /// How long a save waits for another copy of the game to finish saving the same list.
     std::chrono::milliseconds lockWait{3000};
+    /// Run once the list's lock is taken, before the list's file is read under it (again when
+    /// the save has to start over). Lets tests change the file under a save that holds the lock.
+    std::function<void()> afterLock;
     /// Run once the temporary file is written and flushed, just before it replaces the list's
     /// file (again when the save has to start over). Lets tests cut a save short at its most
     /// fragile point, or hold it there with the lock taken.
