@@ -328,11 +328,19 @@ bool RecordScore(HighScoreTables& tables, int list, std::int32_t score, std::str
 }
 
 void DeleteTable(HighScoreTable& table, const SaveOptions& options) {
-    UpdateTable(table, options, true, [](HighScoreTable& t) {
-        ClearTable(t.entries);
-        t.pending.clear();
-        return true;
-    });
+    // The game tells the player that a deletion whose save failed did not happen: it does not,
+    // in memory either, or a later save would carry it out.
+    const HighScoreTable before = table;
+    try {
+        UpdateTable(table, options, true, [](HighScoreTable& t) {
+            ClearTable(t.entries);
+            t.pending.clear();
+            return true;
+        });
+    } catch (...) {
+        table = before;
+        throw;
+    }
 }
 
 } // namespace zalindo

@@ -130,8 +130,10 @@ bool RecordScore(HighScoreTables& tables, int list, std::int32_t score, std::str
                  const SaveOptions& options = {});
 
 /// The deletion of one list in the high-score window: clears the list as it is stored now
-/// (read again when another copy wrote it) and saves it. A list that could not be read at
-/// start-up is refused before anything is cleared, so it stays empty and out of play.
+/// (read again when another copy wrote it) and saves it. When the save fails (AppError), the
+/// list stays as it was, in memory too: no later save carries the deletion out. A list that
+/// could not be read at start-up is refused before anything is cleared, so it stays empty and
+/// out of play.
 void DeleteTable(HighScoreTable& table, const SaveOptions& options = {});
 
 } // namespace zalindo

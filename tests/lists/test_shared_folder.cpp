@@ -1,7 +1,7 @@
 // Lists in a folder that others may write, lists saved by a game run as root, and saves that
 // lose their footing: a link switched or a list moved while a save holds the lock, a lock file
-// that keeps vanishing, a read-only file system, a temporary file removed under a save, and an
-// empty list file.
+// that keeps vanishing, a deletion whose save fails, a read-only file system, a temporary file
+// removed under a save, and an empty list file.
 #include "lists/ListFolder.h"
 
 #include "highscore/ScoreFiles.h"
@@ -252,6 +252,69 @@ TEST_F(ListFiles, ASaveWhoseLockFileKeepsVanishingEndsAtTheLockWait) {
     EXPECT_FALSE(zalindo::RecordScore(tables, 0, 1, "Drugi"));
     EXPECT_EQ(ReadBytes(File(0)), "Prvi=30\r\nx=10\r\n");
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
+}
+
+// The game said the deletion failed: the list stays as it was, in memory too, and no later
+// save carries the deletion out.
+TEST_F(ListFiles, AFailedDeletionLeavesTheListAsItWas) {
+    std::unique_ptr<GameCopy> holder;
+    struct Fault {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        std::string reason;
+    };
+    const std::vector<Fault> faults = {
+        {"a list the player protected", [this] { ::chmod(File(0).c_str(), 0444); },
+         [this] { ::chmod(File(0).c_str(), 0644); }, "Permission denied"},
+        // It saves the list as it is: the file's bytes do not change.
+        {"another copy holds the lock",
+         [this, &holder] {
+             holder = std::make_unique<GameCopy>([this](GameCopy& self) {
+                 zalindo::SaveOptions options;
+                 options.beforeRename = [&self](const fs::path&) {
+                     self.Say("holding");
+                     self.Wait();
+                 };
+                 zalindo::HighScoreTable table;
+                 table.file = File(0);
+                 table.entries = zalindo::ParseTable(ReadBytes(File(0)));
+                 zalindo::SaveTable(table, options);
+             });
+             ASSERT_EQ(holder->Hear(), "holding");
+         },
+         [&holder] {
+             holder->Tell("go");
+             EXPECT_TRUE(holder->Finish());
+         },
+         "The list is being saved by another copy of the game"},
+    };
+    const std::string former = "Ana=20\r\nPera=10\r\n...=0\r\n";
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        TearDown();
+        SetUp();
+        WriteBytes(File(0), former);
+        HighScoreTables tables;
+        LoadInto(tables, dir_);
+        const ScoreList loaded = tables[0].entries;
+        fault.arrange();
+
+        zalindo::SaveOptions briefWait;
+        briefWait.lockWait = std::chrono::milliseconds{50};
+        try {
+            zalindo::DeleteTable(tables[0], briefWait);
+            ADD_FAILURE() << "deleted";
+        } catch (const zalindo::AppError& error) {
+            EXPECT_EQ(error.what(), CannotCreate(File(0), fault.reason));
+        }
+        EXPECT_EQ(tables[0].entries, loaded);
+        EXPECT_EQ(ReadBytes(File(0)), former);
+
+        fault.undo();
+        EXPECT_TRUE(zalindo::RecordScore(tables, 0, 15, "Nova"));
+        EXPECT_EQ(ReadBytes(File(0)), "Ana=20\r\nNova=15\r\nPera=10\r\n");
+    }
 }
 
 // A player runs the game once as root (sudo keeping the home folder): the lists root replaces
