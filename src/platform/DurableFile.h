@@ -166,10 +166,11 @@ public:
     ///    and EROFS for a read-only file system;
     ///  - TemporaryFile: the error of writing, fsyncing or closing it (ENOSPC, EFBIG, EIO), or
     ///    ENOENT when it was removed before its rename;
-    ///  - LockLost when the lock is not held (LockFile) or, checked before the write and again
-    ///    after `beforeRename` with the temporary file in place, the lock file's name no longer
-    ///    names the locked file (LockFile) or the file's name no longer leads to the target read
-    ///    under the lock (Target); the lock is then released, and nothing has been written.
+    ///  - LockLost (LockFile) when the lock is not held or, checked after `beforeRename` with the
+    ///    temporary file in place, the lock file's name no longer names the locked file;
+    ///    LockLost (Target) when, checked before the write and again after `beforeRename`, the
+    ///    file's name no longer leads to the target read under the lock. The lock is then
+    ///    released, and nothing has been written.
     /// The lock stays held after any other failure, and after success (read() then gives the
     /// new contents).
     [[nodiscard]] DurableFileError replace(std::string_view bytes,
@@ -177,7 +178,7 @@ public:
 
     /// At start-up: removes the temporary files that killed writes of this file left, when no
     /// write of it is in progress now (the lock is free). Makes no lock file when there are
-    /// none, and reports nothing.
+    /// none, does nothing where a link would not be followed, and reports nothing.
     void removeLeftoverTemporaries();
 
 private:
