@@ -1,8 +1,5 @@
 #include "highscore/ScoreRules.h"
 
-#include "highscore/Codepage.h"
-#include "highscore/PlayerName.h"
-
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -143,18 +140,7 @@ void ClearTable(ScoreList& list) {
     }
 }
 
-std::string StoredPlayerName(std::string_view playerName) {
-    std::string name;
-    name.reserve(playerName.size());
-    for (const char c : playerName) {
-        if (MayStandInName(Cp1250Character(static_cast<unsigned char>(c)))) {
-            name.push_back(c);
-        }
-    }
-    return name;
-}
-
-bool EnterScore(ScoreList& list, std::int32_t score, std::string_view playerName) {
+bool EnterScore(ScoreList& list, std::int32_t score, std::string_view storedName) {
     if (list.empty()) {
         return false;
     }
@@ -165,7 +151,7 @@ bool EnterScore(ScoreList& list, std::int32_t score, std::string_view playerName
     if (score <= lowest) {
         return false;
     }
-    std::string line = StoredPlayerName(playerName) + "=" + CanonicalScore(score);
+    std::string line = std::string(storedName) + "=" + CanonicalScore(score);
     // A blank first line (left by hand-editing) is taken over by the result rather than pushed
     // down; the list then already has its length and loses no entry.
     const bool blankFirst = list.front().empty() || list.front() == "=";

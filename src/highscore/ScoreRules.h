@@ -42,15 +42,11 @@ void SortTable(ScoreList& list);
 /// entries keep their lines and the list is not sorted.
 void ClearTable(ScoreList& list);
 
-/// The name (Windows-1250 bytes) as it is stored: every byte whose character may not stand in a
-/// name (MayStandInName: "=", CR, LF, zero bytes and the other control characters, and the
-/// bytes the code page leaves undefined) is dropped, since it would split the line, move the
-/// name/score boundary or not read back as the same character.
-std::string StoredPlayerName(std::string_view playerName);
-
 /// The list part of RecordScore, without saving: enters `score` when the list is not empty and
 /// `score` is greater than its lowest number. The new entry goes above every entry with an
 /// equal or smaller number; the list keeps its length. Returns whether it was entered.
-bool EnterScore(ScoreList& list, std::int32_t score, std::string_view playerName);
+/// `storedName` is the name as a list holds it (EncodePlayerName, in PlayerName.h), which no
+/// line end or "=" splits.
+bool EnterScore(ScoreList& list, std::int32_t score, std::string_view storedName);
 
 } // namespace zalindo
