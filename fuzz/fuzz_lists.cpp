@@ -58,9 +58,8 @@ void LiteralSort(ScoreList& list) {
             const std::int32_t upperValue = Value(upper);
             const std::int32_t lowerValue = Value(below);
             if (upperValue < lowerValue) {
-                std::string movedDown =
-                    std::string(zalindo::EntryName(upper)) + "=" + std::to_string(upperValue);
-                upper = std::string(zalindo::EntryName(below)) + "=" + std::to_string(lowerValue);
+                std::string movedDown = zalindo::WithScore(upper, upperValue);
+                upper = zalindo::WithScore(below, lowerValue);
                 below = std::move(movedDown);
             }
         }
@@ -109,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(entered.size() == sorted.size(), "entering a result changed the length");
     Check(Descending(entered), "entering a result left the list out of order");
     if (qualifies) {
-        const std::string line = storedName + "=" + zalindo::CanonicalScore(score);
+        const std::string line = zalindo::EntryLine(storedName, score);
         Check(std::find(entered.begin(), entered.end(), line) != entered.end(),
               "the entered result is missing");
     } else {

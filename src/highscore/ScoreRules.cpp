@@ -84,6 +84,14 @@ std::string_view EntryScore(std::string_view line) {
     return eq == std::string_view::npos ? line : line.substr(eq + 1);
 }
 
+std::string EntryLine(std::string_view storedName, std::int32_t score) {
+    return std::string(storedName) + "=" + CanonicalScore(score);
+}
+
+std::string WithScore(std::string_view line, std::int32_t value) {
+    return EntryLine(EntryName(line), value);
+}
+
 void SortTable(ScoreList& list) {
     const std::size_t n = list.size();
     if (n < 2) {
@@ -122,8 +130,7 @@ void SortTable(ScoreList& list) {
     sorted.reserve(n);
     for (const std::size_t from : order) {
         if (exchanged[from]) {
-            sorted.push_back(std::string(EntryName(list[from])) + "=" +
-                             CanonicalScore(value[from]));
+            sorted.push_back(WithScore(list[from], value[from]));
         } else {
             sorted.push_back(std::move(list[from]));
         }
@@ -151,7 +158,7 @@ bool EnterScore(ScoreList& list, std::int32_t score, std::string_view storedName
     if (score <= lowest) {
         return false;
     }
-    std::string line = std::string(storedName) + "=" + CanonicalScore(score);
+    std::string line = EntryLine(storedName, score);
     // A blank first line (left by hand-editing) is taken over by the result rather than pushed
     // down; the list then already has its length and loses no entry.
     const bool blankFirst = list.front().empty() || list.front() == "=";

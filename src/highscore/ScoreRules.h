@@ -32,6 +32,13 @@ std::string CanonicalScore(std::int32_t value);
 std::string_view EntryName(std::string_view line);
 std::string_view EntryScore(std::string_view line);
 
+/// The line of a new entry: the name as the list stores it (EncodePlayerName, in PlayerName.h),
+/// "=" and the score as canonical decimal text.
+std::string EntryLine(std::string_view storedName, std::int32_t score);
+/// The line `line` becomes when an exchange of the sort moves it: its name, "=" and its number
+/// `value` as canonical decimal text.
+std::string WithScore(std::string_view line, std::int32_t value);
+
 /// Sorts by ScoreValue, best first, stable; an entry's score text is rewritten to canonical
 /// decimal only when the entry takes part in an exchange of the bottom-up bubble rule, that is
 /// when an entry above it has a smaller number or an entry below it a greater one.
