@@ -199,8 +199,9 @@ QRect SquareRow::square(std::size_t index, std::size_t count) const {
             size = (area.width() - (n - 1) * MinSquareGap) / n;
         }
     }
+    size = std::min(size, area.height());
     const int left = area.left() + static_cast<int>(index) * (size + gap);
-    return QRect(left, area.top(), size, std::min(size, area.height()));
+    return QRect(left, area.top(), size, size);
 }
 
 SquareRow OptionsPanel::squareRow() {
