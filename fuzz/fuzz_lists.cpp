@@ -2,6 +2,7 @@
 // the list back, checking after each step that the file would read back as the same list.
 // The sort is also checked against the game's rule taken literally (n bottom-up passes).
 #include "highscore/Codepage.h"
+#include "highscore/PlayerName.h"
 #include "highscore/ScoreFiles.h"
 #include "highscore/ScoreRules.h"
 
@@ -57,9 +58,8 @@ void LiteralSort(ScoreList& list) {
             const std::int32_t upperValue = Value(upper);
             const std::int32_t lowerValue = Value(below);
             if (upperValue < lowerValue) {
-                std::string movedDown =
-                    std::string(zalindo::EntryName(upper)) + "=" + std::to_string(upperValue);
-                upper = std::string(zalindo::EntryName(below)) + "=" + std::to_string(lowerValue);
+                std::string movedDown = zalindo::WithScore(upper, upperValue);
+                upper = zalindo::WithScore(below, lowerValue);
                 below = std::move(movedDown);
             }
         }
@@ -102,12 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lowest = std::min(lowest, Value(line));
     }
     const bool qualifies = !sorted.empty() && score > lowest;
-    Check(zalindo::EnterScore(entered, score, name) == qualifies, "wrong qualification");
+    // The name as the lists store a recorded result's name.
+    const std::string storedName = zalindo::StoredPlayerName(name);
+    Check(zalindo::EnterScore(entered, score, storedName) == qualifies, "wrong qualification");
     Check(entered.size() == sorted.size(), "entering a result changed the length");
     Check(Descending(entered), "entering a result left the list out of order");
     if (qualifies) {
-        const std::string line =
-            zalindo::StoredPlayerName(name) + "=" + zalindo::CanonicalScore(score);
+        const std::string line = zalindo::EntryLine(storedName, score);
         Check(std::find(entered.begin(), entered.end(), line) != entered.end(),
               "the entered result is missing");
     } else {

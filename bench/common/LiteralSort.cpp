@@ -6,7 +6,6 @@
 namespace benchsupport {
 
 void LiteralSortTable(zalindo::ScoreList& list) {
-    using zalindo::EntryName;
     using zalindo::EntryScore;
     using zalindo::ScoreValue;
     const std::size_t n = list.size();
@@ -18,10 +17,8 @@ void LiteralSortTable(zalindo::ScoreList& list) {
             const std::int32_t upperValue = ScoreValue(EntryScore(list[upper]));
             const std::int32_t lowerValue = ScoreValue(EntryScore(list[lower]));
             if (upperValue < lowerValue) {
-                std::string movedDown =
-                    std::string(EntryName(list[upper])) + "=" + zalindo::CanonicalScore(upperValue);
-                std::string movedUp =
-                    std::string(EntryName(list[lower])) + "=" + zalindo::CanonicalScore(lowerValue);
+                std::string movedDown = zalindo::WithScore(list[upper], upperValue);
+                std::string movedUp = zalindo::WithScore(list[lower], lowerValue);
                 list[lower] = std::move(movedDown);
                 list[upper] = std::move(movedUp);
             }

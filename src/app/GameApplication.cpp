@@ -61,7 +61,7 @@ GameApplication::GameApplication(SettingsLocations passwordSettings, GameClock* 
                       });
 
     connect(window, &MainWindow::gameOver, this,
-            [this, window](std::size_t difficulty, std::int32_t score, const QString& name) {
+            [this, window](std::size_t difficulty, std::int32_t score, const std::string& name) {
                 RunHandler([&] { recordResult(difficulty, score, name); }, window);
             });
     connect(window, &MainWindow::highScoresRequested, this,
@@ -70,13 +70,7 @@ GameApplication::GameApplication(SettingsLocations passwordSettings, GameClock* 
             [this, window] { RunHandler([this] { showAbout(); }, window); });
 }
 
-GameApplication::~GameApplication() {
-    // The high-score and about windows are the main window's children, which it would delete
-    // with itself: they go first.
-    m_aboutWindow.reset();
-    m_highScoreWindow.reset();
-    m_mainWindow.reset();
-}
+GameApplication::~GameApplication() = default;
 
 void GameApplication::start() {
     new AfterFirstFrame(*m_mainWindow, [this] { createWindows(); });
@@ -94,10 +88,10 @@ void GameApplication::createWindows() {
 }
 
 void GameApplication::recordResult(std::size_t difficulty, std::int32_t score,
-                                   const QString& playerName) {
+                                   const std::string& playerName) {
     // The high-score window announces a result that enters its list.
     createWindows();
-    m_highScores.record(static_cast<int>(difficulty), score, playerName.toStdString());
+    m_highScores.record(static_cast<int>(difficulty), score, playerName);
 }
 
 void GameApplication::showHighScores() {

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <memory>
+#include <string>
 
 namespace zalindo {
 
@@ -43,12 +44,13 @@ public:
     AboutWindow* aboutWindow() const { return m_aboutWindow.get(); }
 
 private:
-    void recordResult(std::size_t difficulty, std::int32_t score, const QString& playerName);
+    void recordResult(std::size_t difficulty, std::int32_t score, const std::string& playerName);
     void showHighScores();
     void showAbout();
 
-    // Declared in the order they are needed: the lists and the password outlive every window,
-    // and the main window outlives its children.
+    // Declared in the order they are needed, and so destroyed the other way round: the lists and
+    // the password outlive every window, and the main window outlives the windows after it, its
+    // children (which it would otherwise delete with itself). A new window goes at the end.
     HighScores m_highScores;
     DeletePassword m_password;
     std::unique_ptr<MainWindow> m_mainWindow;

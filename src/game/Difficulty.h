@@ -15,15 +15,17 @@ struct Difficulty {
     std::string_view word;     ///< "Lako": in the caption under the squares and on the list's tab
     int ballSize;              ///< the ball's width and height in pixels
     std::uint32_t colour;      ///< its square's fill, 0xRRGGBB
+    std::string_view square;   ///< its square's layout name (objectName) on the options panel
     std::string_view listFile; ///< its high-score list, in the data folder
 };
 
-/// The game's difficulties, easiest first. The first is chosen at start-up.
-inline constexpr std::array<Difficulty, 3> Difficulties{{
-    {"Lako", 45, 0x00FF00, "HighScoreLako.ini"},
-    {"Srednje", 35, 0xFF8000, "HighScoreSrednje.ini"},
-    {"Tesko", 25, 0xFF0000, "HighScoreTesko.ini"},
-}};
+/// The game's difficulties, easiest first. The first is chosen at start-up. The squares stand
+/// left to right in this order.
+inline constexpr auto Difficulties = std::to_array<Difficulty>({
+    {"Lako", 45, 0x00FF00, "shLako", "HighScoreLako.ini"},
+    {"Srednje", 35, 0xFF8000, "ShSrednje", "HighScoreSrednje.ini"},
+    {"Tesko", 25, 0xFF0000, "shTesko", "HighScoreTesko.ini"},
+});
 
 inline constexpr std::size_t DifficultyCount = Difficulties.size();
 

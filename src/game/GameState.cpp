@@ -68,6 +68,11 @@ bool PressBall(GameState& game) {
     return true;
 }
 
+void ConfirmPlayerName(GameState& game) {
+    if (game.playerName.empty())
+        game.playerName = DefaultPlayerName;
+}
+
 bool ChooseDifficulty(GameState& game, std::size_t index) {
     if (IsGameActive(game) || index >= Difficulties.size())
         return false;

@@ -45,7 +45,8 @@ struct GameState {
     /// The row of Difficulties.
     std::size_t difficulty = 0;
     BallBox ball;
-    /// The player's name as typed, UTF-8; the high-score lists encode it for their files.
+    /// The player's name as typed (UTF-8, empty while the player has cleared the name box); it
+    /// goes to the high-score lists as it is, and they store it in their own form.
     std::string playerName = DefaultPlayerName;
 };
 
@@ -70,6 +71,10 @@ void PutBallAboveArena(GameState& game);
 
 /// A press on the ball: a point while the game runs. Returns whether it counted.
 bool PressBall(GameState& game);
+
+/// The player has left the name box: an empty name becomes the default name. Any other name,
+/// spaces only too, stays as it is.
+void ConfirmPlayerName(GameState& game);
 
 /// Chooses difficulty `index`, unless a game is active. The ball takes the new size and goes
 /// just above the arena, keeping its left edge. Returns whether it changed anything.

@@ -47,6 +47,9 @@ MainWindow::MainWindow(GameClock* clock, QWidget* parent)
     m_panel = new OptionsPanel(this);
     m_panel->showColors(m_arena->arenaFill(), m_arena->ballOutline(), m_arena->ballFill(),
                         m_arena->arenaOutline());
+    m_panel->showScore(m_game.score);
+    showTimeLeft();
+    m_panel->showPlayerName(m_game.playerName);
     buildMenu();
     connectControls();
     // Whatever the panel draws is checked for the key colour as it is drawn (a colour box
@@ -97,14 +100,11 @@ void MainWindow::buildMenu() {
     item("Osvezi", QStringLiteral("Osvezi"), QKeySequence(Qt::SHIFT | Qt::Key_R),
          &MainWindow::repaintOptions);
     m_showOptionsAction = item("Miniprikaz", QStringLiteral("Prikazi opcije"),
-                               QKeySequence(Qt::CTRL | Qt::Key_D), nullptr);
+                               QKeySequence(Qt::CTRL | Qt::Key_D), &MainWindow::toggleOptions);
+    // The mark shows m_optionsShown: set from it whenever the panel is shown or hidden (a
+    // checkable action flips its own mark when chosen; showOptions() sets it back from the state).
     m_showOptionsAction->setCheckable(true);
-    m_showOptionsAction->setChecked(true);
-    connect(m_showOptionsAction, &QAction::triggered, this, [this] {
-        // A checkable action flips its own mark when chosen; the mark follows the panel only.
-        m_showOptionsAction->setChecked(!m_showOptionsAction->isChecked());
-        RunHandler([this] { toggleOptions(); }, this);
-    });
+    m_showOptionsAction->setChecked(m_optionsShown);
     item("Autor1", QStringLiteral("Autor"), QKeySequence(Qt::CTRL | Qt::Key_A),
          &MainWindow::aboutRequested);
     separator("N1");
@@ -131,7 +131,8 @@ void MainWindow::connectControls() {
                    &MainWindow::highScoresRequested);
     ConnectHandler(m_panel, &OptionsPanel::aboutClicked, this, &MainWindow::aboutRequested);
     ConnectHandler(m_panel, &OptionsPanel::exitClicked, this, &MainWindow::quit);
-    ConnectHandler(m_panel, &OptionsPanel::hideClicked, this, &MainWindow::hideOptions);
+    connect(m_panel, &OptionsPanel::hideClicked, this,
+            [this] { RunHandler([this] { showOptions(false); }, this); });
     connect(m_panel, &OptionsPanel::backgroundPressed, this,
             [this](Qt::MouseButton button, QPoint globalPos) {
                 RunHandler([&] { startMove(button, globalPos); }, this);
@@ -143,7 +144,11 @@ void MainWindow::connectControls() {
     connect(m_panel, &OptionsPanel::ballFillChosen, m_arena, &ArenaWidget::setBallFill);
     connect(m_panel, &OptionsPanel::ballOutlineChosen, m_arena, &ArenaWidget::setBallOutline);
     connect(m_panel, &OptionsPanel::nameChanged, this,
-            [this](const QString& name) { m_game.playerName = name.toStdString(); });
+            [this](const std::string& name) { m_game.playerName = name; });
+    connect(m_panel, &OptionsPanel::nameLeft, this, [this] {
+        ConfirmPlayerName(m_game);
+        m_panel->showPlayerName(m_game.playerName);
+    });
 
     // The start button, the default button, looks it wherever Enter presses it: while the focus
     // is in this window but not on another button (a focused button is pressed by Enter itself).
@@ -215,7 +220,7 @@ void MainWindow::countdownTick() {
         return;
     switchPhase(next);
     // Both clocks are off: whatever the result brings up can't be overtaken by a tick.
-    Q_EMIT gameOver(m_game.difficulty, m_game.score, QString::fromStdString(m_game.playerName));
+    Q_EMIT gameOver(m_game.difficulty, m_game.score, m_game.playerName);
 }
 
 void MainWindow::ballTick() {
@@ -246,23 +251,18 @@ void MainWindow::quit() {
     QCoreApplication::quit();
 }
 
-void MainWindow::hideOptions() {
-    m_panel->setVisible(false);
+void MainWindow::showOptions(bool shown) {
+    m_optionsShown = shown;
+    m_panel->setVisible(shown);
     // No control is left to hold the focus: the window takes it, and keys reach the menu.
-    if (QWidget* focused = focusWidget(); focused == nullptr || !focused->isVisible())
+    if (QWidget* focused = focusWidget(); !shown && (focused == nullptr || !focused->isVisible()))
         setFocus(Qt::OtherFocusReason);
-    m_showOptionsAction->setChecked(false);
+    m_showOptionsAction->setChecked(shown);
     m_mask->refresh(m_panel->geometry());
 }
 
 void MainWindow::toggleOptions() {
-    if (m_showOptionsAction->isChecked()) {
-        hideOptions();
-        return;
-    }
-    m_panel->setVisible(true);
-    m_showOptionsAction->setChecked(true);
-    m_mask->refresh(m_panel->geometry());
+    showOptions(!m_optionsShown);
 }
 
 void MainWindow::repaintOptions() {

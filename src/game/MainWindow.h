@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -43,8 +44,8 @@ public:
     void setVisible(bool visible) override;
 
 Q_SIGNALS:
-    /// A game ran its full time. The name is as the player typed it.
-    void gameOver(std::size_t difficulty, std::int32_t score, const QString& playerName);
+    /// A game ran its full time. The name is as the player typed it (UTF-8), or the default name.
+    void gameOver(std::size_t difficulty, std::int32_t score, const std::string& playerName);
     void highScoresRequested();
     void aboutRequested();
 
@@ -69,11 +70,13 @@ private:
     void startMove(Qt::MouseButton button, QPoint globalPos);
     void quit();
     // The options panel shown and hidden, and repainted.
-    void hideOptions();
+    void showOptions(bool shown);
     void toggleOptions();
     void repaintOptions();
 
     GameState m_game;
+    /// Whether the options panel is shown; the menu's "Prikazi opcije" carries it as its mark.
+    bool m_optionsShown = true;
     GameClock* m_clock = nullptr;
     ArenaWidget* m_arena = nullptr;
     OptionsPanel* m_panel = nullptr;

@@ -1,7 +1,6 @@
 #include "game/OptionsPanel.h"
 
 #include "game/Difficulty.h"
-#include "game/GameState.h"
 #include "highscore/NameValidator.h"
 #include "platform/ColorBox.h"
 #include "platform/Colors.h"
@@ -20,8 +19,6 @@
 #include <algorithm>
 #include <array>
 
-// Positions are the panel's own: the layout's window coordinates less the panel's top (535).
-
 namespace zalindo {
 
 namespace {
@@ -29,49 +26,153 @@ namespace {
 constexpr int OutlineWidth = 3;
 constexpr int NameMaxLength = 30;
 
-/// The difficulty squares' layout names, one per row of the difficulty table, left to right.
-constexpr std::array<const char*, DifficultyCount> SquareNames{"shLako", "ShSrednje", "shTesko"};
-constexpr QPoint FirstSquare{408, 49};
-constexpr int SquareSpacing = 40;
-constexpr int SquareSize = 25;
+/// What a control of the panel is.
+enum class Kind {
+    BlueBox,  ///< a blue box behind the score or the time
+    Squares,  ///< the difficulty squares, one per row of the difficulty table (see SquareRow)
+    Label,    ///< sized to its text from its top-left corner
+    Button,   ///< a command button
+    ColorBox, ///< a colour box
+    NameEdit, ///< the player's name
+};
 
-Shape* MakeShape(QWidget* parent, const char* name, Shape::Kind kind, const QRect& geometry) {
-    auto* shape = new Shape(kind, parent);
-    shape->setObjectName(QLatin1String(name));
+/// How a label's text looks.
+enum class Look { Plain, Bold11, Bold17, WhiteBold17 };
+
+/// One control of the panel: its layout name, what it is, where it lies (in the panel's
+/// coordinates: the layout's window coordinates less the panel's top, 535; a label's size is its
+/// text's), its text (a label's or a button's) and the look of a label's text.
+struct ControlLayout {
+    const char* name;
+    Kind kind;
+    QRect geometry;
+    const char* text = "";
+    Look look = Look::Plain;
+};
+
+/// The panel's controls in creation order, which is their stacking order (later controls lie
+/// over earlier ones) and the order Tab moves through them. The score, the time and the name are
+/// the game's to show.
+constexpr auto PanelLayout = std::to_array<ControlLayout>({
+    {"Shape1", Kind::BlueBox, {296, 49, 73, 25}},
+    {"", Kind::Squares, {408, 49, 113, 25}},
+    // The layout's caption, a space longer than the one a chosen difficulty writes.
+    {"lblTezina", Kind::Label, {408, 33, 0, 0}, "Tezina igre: Lako "},
+    {"Label1", Kind::Label, {8, 81, 0, 0}, "Boja pozadine arene"},
+    {"Label2", Kind::Label, {8, 51, 0, 0}, "Boja unutrasnjosti loptice"},
+    {"Label3", Kind::Label, {8, 21, 0, 0}, "Boja okvira loptice"},
+    {"Label4", Kind::Label, {438, 91, 0, 0}, "Ime igraca"},
+    {"Label5", Kind::Label, {8, 111, 0, 0}, "Boja okvira arene"},
+    {"Label6", Kind::Label, {544, 9, 0, 0}, "Opcije", Look::Bold17},
+    {"Label7", Kind::Label, {290, 33, 0, 0}, "Trenutni poeni", Look::Bold11},
+    {"lblPoeni", Kind::Label, {328, 53, 0, 0}, "", Look::WhiteBold17},
+    {"Label8", Kind::Label, {290, 89, 0, 0}, "Trenutno vreme", Look::Bold11},
+    {"Shape2", Kind::BlueBox, {296, 105, 73, 25}},
+    {"lblVreme", Kind::Label, {328, 109, 0, 0}, "", Look::WhiteBold17},
+    {"BitBtn1", Kind::Button, {616, 97, 73, 25}, "Pokreni"},
+    {"cbPoz", Kind::ColorBox, {136, 77, 105, 22}},
+    {"cbOkvirLoptice", Kind::ColorBox, {136, 17, 105, 22}},
+    {"cbUnutra", Kind::ColorBox, {136, 47, 105, 22}},
+    {"edIme", Kind::NameEdit, {408, 108, 113, 20}},
+    {"BitBtn2", Kind::Button, {616, 65, 73, 25}, "Highscore"},
+    {"BitBtn4", Kind::Button, {528, 65, 81, 25}, "Autor"},
+    {"BitBtn5", Kind::Button, {616, 33, 73, 25}, "Izlaz"},
+    {"cbOkvirArene", Kind::ColorBox, {136, 107, 105, 22}},
+    {"BitBtn6", Kind::Button, {528, 33, 81, 25}, "Restart"},
+    {"BitBtn7", Kind::Button, {528, 97, 81, 25}, "Sakrij opcije"},
+});
+
+/// The squares' size and the gap between them while the row has room for both.
+constexpr int SquareSize = 25;
+constexpr int SquareGap = 15;
+/// The narrowest gap: with less room the squares shrink instead.
+constexpr int MinSquareGap = 3;
+
+Shape* MakeShape(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* shape = new Shape(Shape::Kind::Rectangle, parent);
+    shape->setObjectName(name);
     shape->setGeometry(geometry);
+    // Qt works out again which parts of the window its opaque children cover whenever a child
+    // moves or changes, at a cost that grows with their number. The boxes and squares lie on the
+    // panel's background, which covers them already, so only the panel counts as opaque.
+    shape->setAttribute(Qt::WA_OpaquePaintEvent, false);
     return shape;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint place,
-                  const QFont& font, const QColor& color = QColor()) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    if (color.isValid()) {
+QFont FontOf(Look look, const QFont& plain) {
+    switch (look) {
+    case Look::Plain:
+        break;
+    case Look::Bold11:
+        return LayoutFont(11, true);
+    case Look::Bold17:
+    case Look::WhiteBold17:
+        return LayoutFont(17, true);
+    }
+    return plain;
+}
+
+QLabel* MakeLabel(QWidget* parent, const ControlLayout& layout) {
+    auto* label = new QLabel(QString::fromLatin1(layout.text), parent);
+    label->setObjectName(QLatin1String(layout.name));
+    label->setFont(FontOf(layout.look, parent->font()));
+    if (layout.look == Look::WhiteBold17) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
+        palette.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(palette);
     }
-    label->move(place);
+    label->move(layout.geometry.topLeft());
     label->adjustSize();
     return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
+QPushButton* MakeButton(QWidget* parent, const ControlLayout& layout) {
+    auto* button = new QPushButton(QString::fromLatin1(layout.text), parent);
+    button->setObjectName(QLatin1String(layout.name));
+    button->setGeometry(layout.geometry);
     // Enter presses a focused button; elsewhere the window passes it to the start button.
     button->setAutoDefault(true);
     return button;
 }
 
-ColorBox* MakeColorBox(QWidget* parent, const char* name, QPoint place) {
+ColorBox* MakeColorBox(QWidget* parent, const ControlLayout& layout) {
     auto* box = new ColorBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(QRect(place, QSize(105, 22)));
+    box->setObjectName(QLatin1String(layout.name));
+    box->setGeometry(layout.geometry);
     return box;
+}
+
+QLineEdit* MakeNameEdit(QWidget* parent, const ControlLayout& layout) {
+    // Made empty and given its font before its text: a text set first is laid out in the
+    // desktop's default font, whose loading would cost the start-up a font nobody sees.
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(layout.name));
+    edit->setGeometry(layout.geometry);
+    edit->setFont(LayoutFont(12, true));
+    edit->setMaxLength(NameMaxLength);
+    edit->setValidator(new NameValidator(edit));
+    edit->setFrame(false);
+    // No border but a soft bevel: an etched groove two pixels wide, drawn over the edit's edge.
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; "
+                                       "border: 2px solid black; }"));
+    auto* bevel = new QFrame(edit);
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    QPalette bevelColors = bevel->palette();
+    bevelColors.setColor(QPalette::Dark, colors::Gray);
+    bevelColors.setColor(QPalette::Light, Qt::white);
+    bevel->setPalette(bevelColors);
+    bevel->setGeometry(edit->rect());
+    bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The window's context menu is the only one, also over the edit.
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    return edit;
+}
+
+/// The panel's control named `name`, made from the layout table.
+template <typename T> T* Control(const QWidget* panel, const char* name) {
+    T* control = panel->findChild<T*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(control);
+    return control;
 }
 
 /// The chosen difficulty's square is outlined in black, the others in the panel's grey.
@@ -87,93 +188,87 @@ void SetDisplay(QLabel* label, const QString& text) {
 
 } // namespace
 
+QRect SquareRow::square(std::size_t index, std::size_t count) const {
+    const int n = static_cast<int>(std::max<std::size_t>(count, 1));
+    int size = std::min(SquareSize, area.width());
+    int gap = 0;
+    if (n > 1) {
+        gap = std::min(SquareGap, (area.width() - n * SquareSize) / (n - 1));
+        if (gap < MinSquareGap) {
+            gap = MinSquareGap;
+            size = (area.width() - (n - 1) * MinSquareGap) / n;
+        }
+    }
+    size = std::min(size, area.height());
+    const int left = area.left() + static_cast<int>(index) * (size + gap);
+    return QRect(left, area.top(), size, size);
+}
+
+SquareRow OptionsPanel::squareRow() {
+    for (const ControlLayout& layout : PanelLayout) {
+        if (layout.kind == Kind::Squares)
+            return SquareRow{layout.geometry};
+    }
+    return {};
+}
+
 OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Shape3"));
     setGeometry(Geometry);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    const QFont plain = font();
-    const QFont bold11 = LayoutFont(11, true);
-    const QFont bold17 = LayoutFont(17, true);
-
-    // Creation order is stacking order: later controls lie over earlier ones.
-    Shape* scoreBox = MakeShape(this, "Shape1", Shape::Kind::Rectangle, {296, 49, 73, 25});
-    scoreBox->setBrushColor(colors::Blue);
-    for (std::size_t i = 0; i < Difficulties.size(); ++i) {
-        const QPoint place = FirstSquare + QPoint(SquareSpacing * static_cast<int>(i), 0);
-        Shape* square = MakeShape(this, SquareNames[i], Shape::Kind::Rectangle,
-                                  {place, QSize(SquareSize, SquareSize)});
-        square->setBrushColor(QColor::fromRgb(Difficulties[i].colour));
-        MarkSquare(square, i == 0);
-        square->setPenWidth(2);
-        connect(square, &Shape::mousePressed, this, [this, i] { Q_EMIT difficultyChosen(i); });
-        m_difficultySquares.push_back(square);
+    QList<QWidget*> tabOrder;
+    for (const ControlLayout& layout : PanelLayout) {
+        switch (layout.kind) {
+        case Kind::BlueBox:
+            MakeShape(this, QLatin1String(layout.name), layout.geometry)
+                ->setBrushColor(colors::Blue);
+            break;
+        case Kind::Squares:
+            for (std::size_t i = 0; i < Difficulties.size(); ++i) {
+                const std::string_view name = Difficulties[i].square;
+                Shape* square =
+                    MakeShape(this, QString::fromLatin1(name.data(), name.size()),
+                              SquareRow{layout.geometry}.square(i, Difficulties.size()));
+                square->setBrushColor(QColor::fromRgb(Difficulties[i].colour));
+                MarkSquare(square, i == 0);
+                square->setPenWidth(2);
+                connect(square, &Shape::mousePressed, this,
+                        [this, i] { Q_EMIT difficultyChosen(i); });
+                m_difficultySquares.push_back(square);
+            }
+            break;
+        case Kind::Label:
+            MakeLabel(this, layout);
+            break;
+        case Kind::Button:
+            tabOrder << MakeButton(this, layout);
+            break;
+        case Kind::ColorBox:
+            tabOrder << MakeColorBox(this, layout);
+            break;
+        case Kind::NameEdit:
+            tabOrder << MakeNameEdit(this, layout);
+            break;
+        }
     }
-    // The layout's caption, a space longer than the one a chosen difficulty writes.
-    m_difficultyCaption =
-        MakeLabel(this, "lblTezina", QStringLiteral("Tezina igre: Lako "), {408, 33}, plain);
-    MakeLabel(this, "Label1", QStringLiteral("Boja pozadine arene"), {8, 81}, plain);
-    MakeLabel(this, "Label2", QStringLiteral("Boja unutrasnjosti loptice"), {8, 51}, plain);
-    MakeLabel(this, "Label3", QStringLiteral("Boja okvira loptice"), {8, 21}, plain);
-    MakeLabel(this, "Label4", QStringLiteral("Ime igraca"), {438, 91}, plain);
-    MakeLabel(this, "Label5", QStringLiteral("Boja okvira arene"), {8, 111}, plain);
-    MakeLabel(this, "Label6", QStringLiteral("Opcije"), {544, 9}, bold17);
-    MakeLabel(this, "Label7", QStringLiteral("Trenutni poeni"), {290, 33}, bold11);
-    m_scoreDisplay = MakeLabel(this, "lblPoeni", QStringLiteral("0"), {328, 53}, bold17, Qt::white);
-    MakeLabel(this, "Label8", QStringLiteral("Trenutno vreme"), {290, 89}, bold11);
-    Shape* timeBox = MakeShape(this, "Shape2", Shape::Kind::Rectangle, {296, 105, 73, 25});
-    timeBox->setBrushColor(colors::Blue);
-    // Qt works out again which parts of the window its opaque children cover whenever a child
-    // moves or changes, at a cost that grows with their number. The boxes and squares lie on the
-    // panel's background, which covers them already, so only the panel counts as opaque.
-    for (Shape* onPanel : {scoreBox, timeBox})
-        onPanel->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    for (Shape* square : m_difficultySquares)
-        square->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    m_timeDisplay = MakeLabel(this, "lblVreme", QString::number(TimeShownAtStart), {328, 109},
-                              bold17, Qt::white);
-
-    m_startButton = MakeButton(this, "BitBtn1", QStringLiteral("Pokreni"), {616, 97, 73, 25});
-    m_arenaFillBox = MakeColorBox(this, "cbPoz", {136, 77});
-    m_ballOutlineBox = MakeColorBox(this, "cbOkvirLoptice", {136, 17});
-    m_ballFillBox = MakeColorBox(this, "cbUnutra", {136, 47});
-    // Made empty and given its font before its text: a text set first is laid out in the
-    // desktop's default font, whose loading would cost the start-up a font nobody sees.
-    m_nameEdit = new QLineEdit(this);
-    m_nameEdit->setObjectName(QStringLiteral("edIme"));
-    m_nameEdit->setGeometry(408, 108, 113, 20);
-    m_nameEdit->setFont(LayoutFont(12, true));
-    m_nameEdit->setText(QString::fromLatin1(DefaultPlayerName));
-    m_nameEdit->setMaxLength(NameMaxLength);
-    m_nameEdit->setValidator(new NameValidator(m_nameEdit));
-    m_nameEdit->setFrame(false);
-    // No border but a soft bevel: an etched groove two pixels wide, drawn over the edit's edge.
-    m_nameEdit->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; "
-                                             "border: 2px solid black; }"));
-    auto* bevel = new QFrame(m_nameEdit);
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    QPalette bevelColors = bevel->palette();
-    bevelColors.setColor(QPalette::Dark, colors::Gray);
-    bevelColors.setColor(QPalette::Light, Qt::white);
-    bevel->setPalette(bevelColors);
-    bevel->setGeometry(m_nameEdit->rect());
-    bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The window's context menu is the only one, also over the edit.
-    m_nameEdit->setContextMenuPolicy(Qt::NoContextMenu);
-    m_highScoresButton =
-        MakeButton(this, "BitBtn2", QStringLiteral("Highscore"), {616, 65, 73, 25});
-    m_aboutButton = MakeButton(this, "BitBtn4", QStringLiteral("Autor"), {528, 65, 81, 25});
-    m_exitButton = MakeButton(this, "BitBtn5", QStringLiteral("Izlaz"), {616, 33, 73, 25});
-    m_arenaOutlineBox = MakeColorBox(this, "cbOkvirArene", {136, 107});
-    m_restartButton = MakeButton(this, "BitBtn6", QStringLiteral("Restart"), {528, 33, 81, 25});
-    m_hideButton = MakeButton(this, "BitBtn7", QStringLiteral("Sakrij opcije"), {528, 97, 81, 25});
-
-    const std::array<QWidget*, 11> tabOrder{m_startButton,   m_arenaFillBox, m_ballOutlineBox,
-                                            m_ballFillBox,   m_nameEdit,     m_highScoresButton,
-                                            m_aboutButton,   m_exitButton,   m_arenaOutlineBox,
-                                            m_restartButton, m_hideButton};
-    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    m_difficultyCaption = Control<QLabel>(this, "lblTezina");
+    m_scoreDisplay = Control<QLabel>(this, "lblPoeni");
+    m_timeDisplay = Control<QLabel>(this, "lblVreme");
+    m_startButton = Control<QPushButton>(this, "BitBtn1");
+    m_highScoresButton = Control<QPushButton>(this, "BitBtn2");
+    m_aboutButton = Control<QPushButton>(this, "BitBtn4");
+    m_exitButton = Control<QPushButton>(this, "BitBtn5");
+    m_restartButton = Control<QPushButton>(this, "BitBtn6");
+    m_hideButton = Control<QPushButton>(this, "BitBtn7");
+    m_arenaFillBox = Control<ColorBox>(this, "cbPoz");
+    m_ballOutlineBox = Control<ColorBox>(this, "cbOkvirLoptice");
+    m_ballFillBox = Control<ColorBox>(this, "cbUnutra");
+    m_arenaOutlineBox = Control<ColorBox>(this, "cbOkvirArene");
+    m_nameEdit = Control<QLineEdit>(this, "edIme");
 
     connect(m_startButton, &QPushButton::clicked, this, &OptionsPanel::startClicked);
     connect(m_restartButton, &QPushButton::clicked, this, &OptionsPanel::restartClicked);
@@ -189,7 +284,8 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
             [this] { Q_EMIT ballFillChosen(m_ballFillBox->selectedColor()); });
     connect(m_ballOutlineBox, &ColorBox::colorChanged, this,
             [this] { Q_EMIT ballOutlineChosen(m_ballOutlineBox->selectedColor()); });
-    connect(m_nameEdit, &QLineEdit::textChanged, this, &OptionsPanel::nameChanged);
+    connect(m_nameEdit, &QLineEdit::textChanged, this,
+            [this](const QString& name) { Q_EMIT nameChanged(name.toStdString()); });
     // Leaving the edit is seen on its focus-out event (see eventFilter).
     m_nameEdit->installEventFilter(this);
 }
@@ -248,13 +344,18 @@ void OptionsPanel::setOptionsEnabled(bool enabled) {
         box->setEnabled(true);
 }
 
+void OptionsPanel::showPlayerName(const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    if (m_nameEdit->text() != text)
+        m_nameEdit->setText(text);
+}
+
 void OptionsPanel::clickRestart() {
     m_restartButton->click();
 }
 
 void OptionsPanel::leaveNameEdit() {
-    if (m_nameEdit->text().isEmpty())
-        m_nameEdit->setText(QString::fromLatin1(DefaultPlayerName));
+    Q_EMIT nameLeft();
 }
 
 bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {

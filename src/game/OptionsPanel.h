@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -15,6 +16,16 @@ namespace zalindo {
 
 class ColorBox;
 class Shape;
+
+/// The strip of the options panel that the difficulty squares share, one square per row of the
+/// difficulty table, left to right. The squares keep their size (25 pixels) and close up as rows
+/// are added: the gap between them narrows from 15 pixels to 3, and with less room than that the
+/// squares shrink, so the row never leaves its strip.
+struct SquareRow {
+    QRect area; ///< in the panel's coordinates
+    /// Where square `index` of `count` lies, in the panel's coordinates.
+    QRect square(std::size_t index, std::size_t count) const;
+};
 
 /// The options panel along the bottom of the main window: the colour boxes of the arena and the
 /// ball, the player's name, the difficulty squares, the score and time displays and the command
@@ -28,6 +39,9 @@ public:
 
     explicit OptionsPanel(QWidget* parent);
 
+    /// The strip of the panel's layout that holds the difficulty squares.
+    static SquareRow squareRow();
+
     /// The start button: the window's default button, which Enter presses.
     QPushButton* startButton() const { return m_startButton; }
     /// The panel's controls, for whoever follows what they draw.
@@ -38,6 +52,8 @@ public:
     void showTimeLeft(int seconds);
     /// Marks the square of difficulty `index` and writes its caption.
     void showDifficulty(std::size_t index);
+    /// The name edit shows `name` (UTF-8), without telling unless its text changes.
+    void showPlayerName(const std::string& name);
     /// The colour boxes show these colours, without telling.
     void showColors(const QColor& arenaFill, const QColor& ballOutline, const QColor& ballFill,
                     const QColor& arenaOutline);
@@ -58,9 +74,12 @@ Q_SIGNALS:
     void arenaOutlineChosen(const QColor& color);
     void ballFillChosen(const QColor& color);
     void ballOutlineChosen(const QColor& color);
-    /// The name as it stands after every change (typing, or the default put back on leaving the
-    /// edit empty).
-    void nameChanged(const QString& name);
+    /// The name as it stands after every change of the edit's text (UTF-8; empty while the
+    /// player has cleared it).
+    void nameChanged(const std::string& name);
+    /// The player left the name edit (the focus went elsewhere in the window, or the edit was
+    /// disabled while it had the focus).
+    void nameLeft();
     /// A button went down on the panel itself, between its controls.
     void backgroundPressed(Qt::MouseButton button, QPoint globalPos);
 
@@ -71,7 +90,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    /// Leaving the name edit empty puts the default name back.
+    /// Tells that the player left the name edit.
     void leaveNameEdit();
 
     std::vector<Shape*> m_difficultySquares;

@@ -1,6 +1,5 @@
 #include "highscore/HighScoreWindow.h"
 
-#include "highscore/Codepage.h"
 #include "highscore/DeletePassword.h"
 #include "highscore/HighScores.h"
 #include "platform/Colors.h"
@@ -20,7 +19,8 @@
 #include <QTabWidget>
 
 #include <cstddef>
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace zalindo {
 
@@ -87,30 +87,30 @@ public:
 /// label lays out all of its text: so only the first MaxShownCharacters characters (far more
 /// than a row has room for) go into the label, followed by "…" when the text is longer. The list
 /// itself keeps the whole text.
-void SetEntryText(QLabel* label, std::string_view bytes) {
-    const bool cut = bytes.size() > MaxShownCharacters; // one byte is one character
-    QString text = QString::fromStdString(Cp1250ToUtf8(bytes.substr(0, MaxShownCharacters)));
-    if (cut)
+void SetEntryText(QLabel* label, const std::string& entryText) {
+    QString text = QString::fromStdString(entryText);
+    if (static_cast<std::size_t>(text.size()) > MaxShownCharacters) {
+        text.truncate(static_cast<qsizetype>(MaxShownCharacters));
         text += QChar(0x2026);
+    }
     label->setText(text);
     label->adjustSize();
 }
 
-/// Copies entries 1 to 10 of `list` into the labels of one tab: first the ten names, then the
-/// ten score texts, both unchanged (Windows-1250 converted for display) up to 80 characters; a
-/// longer text, which only an edited file holds, shows its first 80 followed by "…". Rows the
-/// list does not reach, as in a short list edited by hand or an empty one, show an empty name
-/// and score.
+/// Copies entries 1 to 10 into the labels of one tab: first the ten names, then the ten score
+/// texts, both unchanged up to 80 characters; a longer text, which only an edited file holds,
+/// shows its first 80 followed by "…". Rows past the end of a short list (edited by hand, or
+/// empty) show an empty name and score.
 void ShowTable(const std::array<QLabel*, 10>& names, const std::array<QLabel*, 10>& scores,
-               const ScoreList& list) {
-    const auto entry = [&list](std::size_t row) -> std::string_view {
-        return row < list.size() ? std::string_view(list[row]) : std::string_view();
+               const std::vector<ScoreEntry>& entries) {
+    const ScoreEntry none;
+    const auto entry = [&](std::size_t row) -> const ScoreEntry& {
+        return row < entries.size() ? entries[row] : none;
     };
-    // Rows past the end of a short list read as an empty line: empty name, empty score.
     for (std::size_t row = 0; row < names.size(); ++row)
-        SetEntryText(names[row], EntryName(entry(row)));
+        SetEntryText(names[row], entry(row).name);
     for (std::size_t row = 0; row < scores.size(); ++row)
-        SetEntryText(scores[row], EntryScore(entry(row)));
+        SetEntryText(scores[row], entry(row).score);
 }
 
 /// What tells the tabs apart: names of their controls and the header colours.
@@ -125,7 +125,7 @@ struct TabLayout {
 };
 
 /// One row per tab, in the order of the lists; the captions are the lists' titles.
-constexpr std::array<TabLayout, 3> TabLayouts = {{
+constexpr auto TabLayouts = std::to_array<TabLayout>({
     {"tbsLako",
      'L',
      {"Bevel1", "Bevel2", "Bevel3"},
@@ -147,7 +147,7 @@ constexpr std::array<TabLayout, 3> TabLayouts = {{
      {false, false, false},
      50,
      "BitBtn4"},
-}};
+});
 
 } // namespace
 
@@ -276,7 +276,7 @@ HighScoreWindow::Tab HighScoreWindow::makeTab(int list) {
 
 void HighScoreWindow::refill(int list) {
     const Tab& tab = m_tabPages.at(static_cast<std::size_t>(list));
-    ShowTable(tab.names, tab.scores, m_scores.entries(list));
+    ShowTable(tab.names, tab.scores, m_scores.entries(list, static_cast<std::size_t>(RowCount)));
 }
 
 void HighScoreWindow::refillAll() {

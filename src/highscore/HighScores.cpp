@@ -19,8 +19,8 @@ const std::string& HighScores::title(int list) const {
     return m_lists.at(static_cast<std::size_t>(list)).title;
 }
 
-const ScoreList& HighScores::entries(int list) const {
-    return table(list).entries;
+std::vector<ScoreEntry> HighScores::entries(int list, std::size_t count) const {
+    return DecodeEntries(table(list).entries, count);
 }
 
 const std::filesystem::path& HighScores::file(int list) const {
@@ -47,16 +47,16 @@ void HighScores::load(const std::filesystem::path& folder,
 }
 
 template <typename Change> bool HighScores::changeList(int list, Change change) {
-    const ScoreList before = entries(list);
+    const ScoreList before = table(list).entries;
     bool entered = false;
     try {
         entered = change();
     } catch (...) {
-        if (entries(list) != before)
+        if (table(list).entries != before)
             Q_EMIT listChanged(list);
         throw;
     }
-    if (entered || entries(list) != before)
+    if (entered || table(list).entries != before)
         Q_EMIT listChanged(list);
     return entered;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "highscore/ScoreEntry.h"
 #include "highscore/ScoreTable.h"
 
 #include <QObject>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,8 @@ struct ListDescription {
 
 /// The game's high-score lists, one per difficulty, with their files: it loads them, enters a
 /// finished game's result, clears them, and says so. Windows that show a list connect to its
-/// signals; nothing else changes a list.
+/// signals and read its entries as text; the lines as the files hold them (and their encoding)
+/// stay inside. Nothing else changes a list.
 ///
 /// Lists are numbered from 0 in the order of their descriptions. A number outside 0 .. count() − 1
 /// is ignored by record() and refused by the other calls (std::out_of_range).
@@ -35,7 +39,9 @@ public:
 
     int count() const;
     const std::string& title(int list) const;
-    const ScoreList& entries(int list) const;
+    /// The entries of `list`, best first, as text: the first `count` of them, or all.
+    std::vector<ScoreEntry>
+    entries(int list, std::size_t count = std::numeric_limits<std::size_t>::max()) const;
     /// The list's file as loaded (the folder joined to its described file); the described file
     /// before a load.
     const std::filesystem::path& file(int list) const;
@@ -46,10 +52,11 @@ public:
     void load(const std::filesystem::path& folder,
               const std::function<void(const std::string& message)>& onError);
 
-    /// A finished game's result (the name as UTF-8 text). True when it qualified, was entered and
-    /// saved; then emits listChanged(list) and resultEntered(list). Throws AppError when the save
-    /// fails: the entry stays in memory (a later save writes it), listChanged is emitted,
-    /// resultEntered is not. A list that changed otherwise (another copy of the game wrote it
+    /// A finished game's result, the name as the player typed it (UTF-8 text; the list stores
+    /// what a name in a list may hold of it). True when it qualified, was entered and saved;
+    /// then emits listChanged(list) and resultEntered(list). Throws AppError when the save fails:
+    /// the entry stays in memory (a later save writes it), listChanged is emitted, resultEntered
+    /// is not. A list that changed otherwise (another copy of the game wrote it
     /// meanwhile) emits listChanged too.
     bool record(int list, std::int32_t score, const std::string& playerName);
 

@@ -5,8 +5,8 @@
 namespace zalindo {
 
 /// Guards the player-name edit: a name may hold only what a name in a list may hold
-/// (MayStandInName: no "=", no control characters such as line breaks, nothing Windows-1250
-/// cannot store).
+/// (MayStandInName, the lists' rule: no "=", no control characters such as line breaks, nothing
+/// the list files' code page cannot store).
 ///
 /// A change that would bring in such a character is refused as a whole (typed or pasted): the
 /// edit keeps its text and nothing is silently altered. Any other text is Acceptable, the empty

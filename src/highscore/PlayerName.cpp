@@ -1,7 +1,6 @@
 #include "highscore/PlayerName.h"
 
 #include "highscore/Codepage.h"
-#include "highscore/ScoreRules.h"
 
 namespace zalindo {
 
@@ -16,6 +15,17 @@ bool IsControl(char32_t codePoint) {
 
 bool MayStandInName(char32_t codePoint) {
     return codePoint != U'=' && !IsControl(codePoint) && Cp1250CanEncode(codePoint);
+}
+
+std::string StoredPlayerName(std::string_view bytes) {
+    std::string name;
+    name.reserve(bytes.size());
+    for (const char c : bytes) {
+        if (MayStandInName(Cp1250Character(static_cast<unsigned char>(c)))) {
+            name.push_back(c);
+        }
+    }
+    return name;
 }
 
 std::string EncodePlayerName(std::string_view utf8) {

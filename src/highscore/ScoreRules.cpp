@@ -1,8 +1,5 @@
 #include "highscore/ScoreRules.h"
 
-#include "highscore/Codepage.h"
-#include "highscore/PlayerName.h"
-
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -87,6 +84,14 @@ std::string_view EntryScore(std::string_view line) {
     return eq == std::string_view::npos ? line : line.substr(eq + 1);
 }
 
+std::string EntryLine(std::string_view storedName, std::int32_t score) {
+    return std::string(storedName) + "=" + CanonicalScore(score);
+}
+
+std::string WithScore(std::string_view line, std::int32_t value) {
+    return EntryLine(EntryName(line), value);
+}
+
 void SortTable(ScoreList& list) {
     const std::size_t n = list.size();
     if (n < 2) {
@@ -125,8 +130,7 @@ void SortTable(ScoreList& list) {
     sorted.reserve(n);
     for (const std::size_t from : order) {
         if (exchanged[from]) {
-            sorted.push_back(std::string(EntryName(list[from])) + "=" +
-                             CanonicalScore(value[from]));
+            sorted.push_back(WithScore(list[from], value[from]));
         } else {
             sorted.push_back(std::move(list[from]));
         }
@@ -143,18 +147,7 @@ void ClearTable(ScoreList& list) {
     }
 }
 
-std::string StoredPlayerName(std::string_view playerName) {
-    std::string name;
-    name.reserve(playerName.size());
-    for (const char c : playerName) {
-        if (MayStandInName(Cp1250Character(static_cast<unsigned char>(c)))) {
-            name.push_back(c);
-        }
-    }
-    return name;
-}
-
-bool EnterScore(ScoreList& list, std::int32_t score, std::string_view playerName) {
+bool EnterScore(ScoreList& list, std::int32_t score, std::string_view storedName) {
     if (list.empty()) {
         return false;
     }
@@ -165,7 +158,7 @@ bool EnterScore(ScoreList& list, std::int32_t score, std::string_view playerName
     if (score <= lowest) {
         return false;
     }
-    std::string line = StoredPlayerName(playerName) + "=" + CanonicalScore(score);
+    std::string line = EntryLine(storedName, score);
     // A blank first line (left by hand-editing) is taken over by the result rather than pushed
     // down; the list then already has its length and loses no entry.
     const bool blankFirst = list.front().empty() || list.front() == "=";

@@ -32,6 +32,13 @@ std::string CanonicalScore(std::int32_t value);
 std::string_view EntryName(std::string_view line);
 std::string_view EntryScore(std::string_view line);
 
+/// The line of a new entry: the name as the list stores it (EncodePlayerName, in PlayerName.h),
+/// "=" and the score as canonical decimal text.
+std::string EntryLine(std::string_view storedName, std::int32_t score);
+/// The line `line` becomes when an exchange of the sort moves it: its name, "=" and its number
+/// `value` as canonical decimal text.
+std::string WithScore(std::string_view line, std::int32_t value);
+
 /// Sorts by ScoreValue, best first, stable; an entry's score text is rewritten to canonical
 /// decimal only when the entry takes part in an exchange of the bottom-up bubble rule, that is
 /// when an entry above it has a smaller number or an entry below it a greater one.
@@ -42,15 +49,11 @@ void SortTable(ScoreList& list);
 /// entries keep their lines and the list is not sorted.
 void ClearTable(ScoreList& list);
 
-/// The name (Windows-1250 bytes) as it is stored: every byte whose character may not stand in a
-/// name (MayStandInName: "=", CR, LF, zero bytes and the other control characters, and the
-/// bytes the code page leaves undefined) is dropped, since it would split the line, move the
-/// name/score boundary or not read back as the same character.
-std::string StoredPlayerName(std::string_view playerName);
-
 /// The list part of RecordScore, without saving: enters `score` when the list is not empty and
 /// `score` is greater than its lowest number. The new entry goes above every entry with an
 /// equal or smaller number; the list keeps its length. Returns whether it was entered.
-bool EnterScore(ScoreList& list, std::int32_t score, std::string_view playerName);
+/// `storedName` is the name as a list holds it (EncodePlayerName, in PlayerName.h), which no
+/// line end or "=" splits.
+bool EnterScore(ScoreList& list, std::int32_t score, std::string_view storedName);
 
 } // namespace zalindo

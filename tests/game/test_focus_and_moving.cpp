@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <string>
+
 using testsupport::Find;
 
 class FocusAndMovingTest : public QObject {
@@ -66,7 +68,7 @@ class FocusAndMovingTest : public QObject {
         m_main.clock.tickCountdown(zalindo::GameLengthTicks);
         if (over.count() != 1)
             return QStringLiteral("(%1 games ended)").arg(over.count());
-        return over.at(0).at(2).toString();
+        return QString::fromStdString(over.at(0).at(2).value<std::string>());
     }
 
     static void type(QWidget* target, const QString& text) {
@@ -129,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(ball().size(), QSize(25, 25));
         QCOMPARE(nameEdit()->text(), QString());
         QCOMPARE(named.count(), 1);
-        QCOMPARE(named.at(0).at(0).toString(), QString());
+        QCOMPARE(named.at(0).at(0).value<std::string>(), std::string());
     }
 
     void aClickOnTheArenaDuringAGameLeavesTheFocusedButton() {

@@ -28,6 +28,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,7 +178,8 @@ private Q_SLOTS:
         playAGame(4); // equal to the lowest: not enough
         QVERIFY(m_script->boxes.empty());
         QCOMPARE(fileBytes("HighScoreLako.ini"), QByteArray("Ana=9\r\nBoba=4\r\n"));
-        QCOMPARE(m_game->highScores().entries(0), (zalindo::ScoreList{"Ana=9", "Boba=4"}));
+        QCOMPARE(m_game->highScores().entries(0),
+                 (std::vector<zalindo::ScoreEntry>{{"Ana", "9"}, {"Boba", "4"}}));
     }
 
     void aFailedSaveIsReportedAndNotAnnounced() {
@@ -193,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(m_script->boxes[0].title, zalindo::ApplicationTitle());
         QVERIFY(!highScoreWindow()->isVisible());
         // The list in memory keeps the result, and the game has ended as usual.
-        QCOMPARE(m_game->highScores().entries(0).front(), std::string("Nepoznati=2"));
+        QCOMPARE(m_game->highScores().entries(0).front(), (zalindo::ScoreEntry{"Nepoznati", "2"}));
         QCOMPARE(button("BitBtn1")->text(), QStringLiteral("Nova igra"));
     }
 

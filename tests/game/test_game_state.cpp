@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 using zalindo::GamePhase;
@@ -82,6 +85,24 @@ TEST(GameState, TheDifficultyChangesOutsideAGameOnly) {
     GameState game;
     EXPECT_FALSE(zalindo::ChooseDifficulty(game, zalindo::DifficultyCount));
     EXPECT_EQ(game.difficulty, 0u);
+}
+
+// While the player types the name is whatever the box holds, also nothing; leaving the box
+// empty gives the default name back.
+TEST(GameState, AnEmptyNameBecomesTheDefaultNameOnlyWhenConfirmed) {
+    const std::pair<std::string, std::string> cases[] = {{"", "Nepoznati"},
+                                                         {"  ", "  "},
+                                                         {"Ana", "Ana"},
+                                                         {"\xC4\x90or\xC4\x91"
+                                                          "e",
+                                                          "\xC4\x90or\xC4\x91"
+                                                          "e"}};
+    for (const auto& [typed, confirmed] : cases) {
+        GameState game;
+        game.playerName = typed;
+        zalindo::ConfirmPlayerName(game);
+        EXPECT_EQ(game.playerName, confirmed) << typed;
+    }
 }
 
 TEST(GameState, TheBallGoesBackAboveTheArenaKeepingSizeAndDirections) {

@@ -3,7 +3,9 @@
 // test's clock; the window is reached only through its controls, found by their layout names.
 
 #include "game/ArenaWidget.h"
+#include "game/Difficulty.h"
 #include "game/MainWindow.h"
+#include "game/OptionsPanel.h"
 #include "platform/ColorBox.h"
 #include "platform/Shape.h"
 #include "support/Controls.h"
@@ -21,6 +23,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 
 using testsupport::Find;
 using zalindo::GamePhase;
@@ -33,6 +36,11 @@ struct PhaseView {
     bool clockRuns;
     bool optionsEnabled;
 };
+
+/// The player's name a game-over signal told (UTF-8 text).
+QString ToldName(const QList<QVariant>& gameOver) {
+    return QString::fromStdString(gameOver.at(2).value<std::string>());
+}
 
 PhaseView Expected(GamePhase phase) {
     switch (phase) {
@@ -246,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(over.count(), 1);
         QCOMPARE(over[0][0].value<std::size_t>(), std::size_t{1});
         QCOMPARE(over[0][1].value<std::int32_t>(), 2);
-        QCOMPARE(over[0][2].toString(), QStringLiteral("Đorđe"));
+        QCOMPARE(ToldName(over[0]), QStringLiteral("Đorđe"));
         // The clocks are off before it is told.
         QVERIFY(!m_fixture.clock.isRunning());
     }
@@ -372,6 +380,38 @@ private Q_SLOTS:
                      square == name ? QColor(Qt::black) : QColor(192, 192, 192));
     }
 
+    // The squares stand in their strip of the panel, one per row of the difficulty table; a
+    // table of more rows closes them up within the strip, clear of the buttons and the captions
+    // beside it, rather than running into the Restart and About buttons.
+    void theDifficultySquaresFitTheirStripForAnyNumberOfRows() {
+        const zalindo::SquareRow row = zalindo::OptionsPanel::squareRow();
+        const auto* panel = find("Shape3");
+        QList<QWidget*> others = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (std::size_t i = 0; i < zalindo::DifficultyCount; ++i) {
+            auto* square = find(zalindo::Difficulties[i].square.data());
+            QCOMPARE(square->geometry(), row.square(i, zalindo::DifficultyCount));
+            others.removeOne(square);
+        }
+        // The game's three, where the layout puts them.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(row.square(std::size_t(i), 3), QRect(408 + 40 * i, 49, 25, 25));
+        // A fourth keeps the squares' size.
+        QCOMPARE(row.square(3, 4).size(), QSize(25, 25));
+        for (std::size_t count = 1; count <= 8; ++count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const QRect square = row.square(i, count);
+                QVERIFY2(row.area.contains(square), qPrintable(QString::number(count)));
+                QCOMPARE(square.width(), square.height());
+                QVERIFY(square.width() >= 10);
+                if (i > 0)
+                    QVERIFY(square.left() - row.square(i - 1, count).right() > 3);
+                for (const QWidget* other : others)
+                    QVERIFY2(!other->geometry().intersects(square),
+                             qPrintable(other->objectName()));
+            }
+        }
+    }
+
     void squaresDoNothingDuringAGameButWorkWhenOver() {
         QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
         QTest::mouseClick(find<zalindo::Shape>("shTesko"), Qt::LeftButton);
@@ -434,7 +474,7 @@ private Q_SLOTS:
         checkPhase(GamePhase::Paused);
         endGame();
         QCOMPARE(over.count(), 1);
-        QCOMPARE(over[0][2].toString(), QStringLiteral("Nepoznati"));
+        QCOMPARE(ToldName(over[0]), QStringLiteral("Nepoznati"));
     }
 
     void nameEditFollowsTypingAndRefusesWhatTheListsCannotStore() {
@@ -444,7 +484,7 @@ private Q_SLOTS:
             QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
             endGame();
             QTest::mouseClick(button("BitBtn6"), Qt::LeftButton);
-            return over.count() == 1 ? over[0][2].toString() : QStringLiteral("<none>");
+            return over.count() == 1 ? ToldName(over[0]) : QStringLiteral("<none>");
         };
         nameEdit()->setFocus();
         QTRY_COMPARE(window->focusWidget(), nameEdit());

@@ -2,6 +2,7 @@
 // announcement of a new entry. The window is reached only by its controls' names and driven
 // through real Qt events; every box and modal showing is driven by ModalScript.
 
+#include "support/Controls.h"
 #include "support/ModalScript.h"
 
 #include "highscore/DeletePassword.h"
@@ -33,6 +34,7 @@
 #include <string>
 #include <vector>
 
+using testsupport::Find;
 using testsupport::ModalScript;
 using zalindo::HighScoreWindow;
 
@@ -53,13 +55,24 @@ QByteArray ReadBytes(const std::filesystem::path& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-const zalindo::ScoreList ClearedList(10, "...=0");
+using Entries = std::vector<zalindo::ScoreEntry>;
+
+const Entries ClearedList(10, {"...", "0"});
 const QByteArray ClearedFile = QByteArray("...=0\r\n").repeated(10);
 
-QByteArray FileOf(const zalindo::ScoreList& list) {
+/// A list file of these lines.
+QByteArray FileOf(const std::vector<std::string>& lines) {
     QByteArray bytes;
-    for (const std::string& line : list)
+    for (const std::string& line : lines)
         bytes += QByteArray::fromStdString(line) + "\r\n";
+    return bytes;
+}
+
+/// A list file of these entries (ASCII: the same text in the file's bytes).
+QByteArray FileOf(const Entries& entries) {
+    QByteArray bytes;
+    for (const zalindo::ScoreEntry& entry : entries)
+        bytes += QByteArray::fromStdString(entry.name + "=" + entry.score) + "\r\n";
     return bytes;
 }
 
@@ -70,7 +83,7 @@ class TestHighScoreWindow : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::array<zalindo::ScoreList, 3> m_lists;
+    std::array<Entries, 3> m_lists;
     std::array<QByteArray, 3> m_files;
     std::vector<std::string> m_loadErrors;
     std::unique_ptr<zalindo::DeletePassword> m_password;
@@ -98,19 +111,20 @@ private:
         m_form = std::make_unique<HighScoreWindow>(*m_scores, *m_password);
     }
 
-    template <typename T> T* Child(const QString& name) const {
-        return m_form->findChild<T*>(name);
+    QTabWidget* Tabs() const {
+        return Find<QTabWidget>(m_form.get(), QStringLiteral("PageControl1"));
     }
-    QTabWidget* Tabs() const { return Child<QTabWidget>(QStringLiteral("PageControl1")); }
-    QLineEdit* PasswordBox() const { return Child<QLineEdit>(QStringLiteral("edPass")); }
-    QPushButton* Button(const QString& name) const { return Child<QPushButton>(name); }
+    QLineEdit* PasswordBox() const {
+        return Find<QLineEdit>(m_form.get(), QStringLiteral("edPass"));
+    }
+    QPushButton* Button(const QString& name) const { return Find<QPushButton>(m_form.get(), name); }
 
     /// The label of `row` (0 to 9) in the name or score column of `tab`: lblIme1L …
     QLabel* EntryLabel(const char* column, int tab, int row) const {
-        return Child<QLabel>(QStringLiteral("%1%2%3")
-                                 .arg(QLatin1String(column))
-                                 .arg(row + 1)
-                                 .arg(QStringLiteral("LST")[tab]));
+        return Find<QLabel>(m_form.get(), QStringLiteral("%1%2%3")
+                                              .arg(QLatin1String(column))
+                                              .arg(row + 1)
+                                              .arg(QStringLiteral("LST")[tab]));
     }
     QLabel* NameLabel(int tab, int row) const { return EntryLabel("lblIme", tab, row); }
     QLabel* ScoreLabel(int tab, int row) const { return EntryLabel("lblSkor", tab, row); }
@@ -170,10 +184,10 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         for (std::size_t i = 0; i < m_lists.size(); ++i) {
-            zalindo::ScoreList list;
+            Entries list;
             for (int row = 0; row < 10; ++row)
-                list.push_back("Igrac" + std::to_string(i + 1) + char('a' + row) + "=" +
-                               std::to_string(90 - 7 * row + static_cast<int>(i)));
+                list.push_back({"Igrac" + std::to_string(i + 1) + char('a' + row),
+                                std::to_string(90 - 7 * row + static_cast<int>(i))});
             m_lists[i] = list;
             m_files[i] = FileOf(list);
             WriteFile(static_cast<int>(i), m_files[i]);
@@ -245,8 +259,7 @@ private Q_SLOTS:
         QFETCH(QString, parentName);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
-        auto* widget = m_form->findChild<QWidget*>(name);
-        QVERIFY(widget);
+        auto* widget = Find<QWidget>(m_form.get(), name);
         QCOMPARE(widget->parentWidget()->objectName(), parentName);
         if (geometry.isEmpty()) {
             QCOMPARE(widget->pos(), geometry.topLeft());
@@ -277,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(tabs->tabText(0), QStringLiteral("Lako"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Srednje"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("Tesko"));
-        QCOMPARE(tabs->widget(1), Child<QWidget>(QStringLiteral("tbsSrednje")));
+        QCOMPARE(tabs->widget(1), Find<QWidget>(m_form.get(), QStringLiteral("tbsSrednje")));
         QCOMPARE(tabs->currentIndex(), 0);
         QLineEdit* password = PasswordBox();
         QVERIFY(password);
@@ -286,7 +299,9 @@ private Q_SLOTS:
             password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password),
             int('*'));
         QVERIFY(Button(QStringLiteral("BitBtn2"))->isDefault());
-        QCOMPARE(Child<QLabel>(QStringLiteral("Label28"))->palette().color(QPalette::WindowText),
+        QCOMPARE(Find<QLabel>(m_form.get(), QStringLiteral("Label28"))
+                     ->palette()
+                     .color(QPalette::WindowText),
                  QColor(Qt::white));
 
         // The sixty result labels, named by row and tab, each on its tab.
@@ -342,7 +357,14 @@ private Q_SLOTS:
         QFETCH(QStringList, scores);
         WriteFile(1, FileOf(list));
         Start();
-        QCOMPARE(m_scores->entries(1), list);
+        // The list holds every entry, as text.
+        const Entries entries = m_scores->entries(1);
+        QCOMPARE(entries.size(), list.size());
+        for (std::size_t row = 0; row < entries.size() && row < 10; ++row) {
+            const auto at = static_cast<qsizetype>(row);
+            QCOMPARE(entries[row],
+                     (zalindo::ScoreEntry{names[at].toStdString(), scores[at].toStdString()}));
+        }
         QCOMPARE(Shown(1), names + scores);
         for (int row = 0; row < 10; ++row) {
             QLabel* label = NameLabel(1, row);
@@ -554,16 +576,16 @@ private Q_SLOTS:
         // labels take a short beginning of it (laying out all of it held the window up for
         // seconds), the list keeps it.
         const std::string huge(500'000, 'W');
-        const zalindo::ScoreList list = {huge + "=" + huge, "Igrac1b=0"};
+        const std::vector<std::string> list = {huge + "=" + huge, "Igrac1b=0"};
         WriteFile(0, FileOf(list));
         Start();
         const QString shown = QString(80, QLatin1Char('W')) + QChar(0x2026);
         QCOMPARE(NameLabel(0, 0)->text(), shown);
         QCOMPARE(ScoreLabel(0, 0)->text(), shown);
         QCOMPARE(NameLabel(0, 1)->text(), QStringLiteral("Igrac1b"));
-        QCOMPARE(m_scores->entries(0), list);
+        QCOMPARE(m_scores->entries(0), (Entries{{huge, huge}, {"Igrac1b", "0"}}));
         // Eighty characters are shown whole.
-        WriteFile(0, FileOf({std::string(80, 'x') + "=1"}));
+        WriteFile(0, FileOf(std::vector<std::string>{std::string(80, 'x') + "=1"}));
         Start();
         QCOMPARE(NameLabel(0, 0)->text(), QString(80, QLatin1Char('x')));
     }
@@ -669,9 +691,9 @@ private Q_SLOTS:
         // The window's own font, a header's, a name's and a position number's.
         for (const QWidget* widget :
              {static_cast<QWidget*>(m_form.get()),
-              static_cast<QWidget*>(Child<QLabel>(QStringLiteral("Label28"))),
+              static_cast<QWidget*>(Find<QLabel>(m_form.get(), QStringLiteral("Label28"))),
               static_cast<QWidget*>(NameLabel(0, 0)),
-              static_cast<QWidget*>(Child<QLabel>(QStringLiteral("Label4")))}) {
+              static_cast<QWidget*>(Find<QLabel>(m_form.get(), QStringLiteral("Label4")))}) {
             QVERIFY(widget);
             QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
             QCOMPARE(widget->font().hintingPreference(), QFont::PreferFullHinting);

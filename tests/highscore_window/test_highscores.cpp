@@ -16,7 +16,7 @@
 #include <vector>
 
 using zalindo::HighScores;
-using zalindo::ScoreList;
+using Entries = std::vector<zalindo::ScoreEntry>;
 
 namespace {
 
@@ -24,7 +24,7 @@ const std::vector<zalindo::ListDescription> GameLists = {{"Lako", "HighScoreLako
                                                          {"Srednje", "HighScoreSrednje.ini"},
                                                          {"Tesko", "HighScoreTesko.ini"}};
 
-const ScoreList ClearedList(10, "...=0");
+const Entries ClearedList(10, {"...", "0"});
 const QByteArray ClearedFile = QByteArray("...=0\r\n").repeated(10);
 
 /// The lists each signal named, in order.
@@ -96,7 +96,8 @@ private Q_SLOTS:
 
         QCOMPARE(Lists(changed), (QList<int>{0, 1, 2}));
         QCOMPARE(entered.count(), 0);
-        QCOMPARE(scores.entries(0), (ScoreList{"a=5", "b=1"}));
+        QCOMPARE(scores.entries(0), (Entries{{"a", "5"}, {"b", "1"}}));
+        QCOMPARE(scores.entries(0, 1), (Entries{{"a", "5"}}));
         // An unreadable list is reported, stays empty and is out of play.
         QCOMPARE(m_errors.size(), std::size_t{1});
         QVERIFY2(m_errors[0].starts_with("Cannot open file \"" +
@@ -124,8 +125,9 @@ private Q_SLOTS:
 
         QCOMPARE(Lists(changed), QList<int>{1});
         QCOMPARE(Lists(entered), QList<int>{1});
-        QCOMPARE(scores->entries(1).front(), std::string("\xD0or\xF0"
-                                                         "e=3"));
+        QCOMPARE(scores->entries(1).front(), (zalindo::ScoreEntry{"\xC4\x90or\xC4\x91"
+                                                                  "e",
+                                                                  "3"}));
         QVERIFY(Bytes("HighScoreSrednje.ini")
                     .startsWith("\xD0or\xF0"
                                 "e=3\r\n...=0\r\n"));
@@ -152,7 +154,7 @@ private Q_SLOTS:
         QSignalSpy changed(scores.get(), &HighScores::listChanged);
         QSignalSpy entered(scores.get(), &HighScores::resultEntered);
         QVERIFY(!scores->record(0, 5, "Ceca"));
-        QCOMPARE(scores->entries(0), (ScoreList{"Ana=9", "Drugi=8"}));
+        QCOMPARE(scores->entries(0), (Entries{{"Ana", "9"}, {"Drugi", "8"}}));
         QCOMPARE(Lists(changed), QList<int>{0});
         QCOMPARE(entered.count(), 0);
     }
@@ -168,7 +170,7 @@ private Q_SLOTS:
 
         QCOMPARE(Lists(changed), QList<int>{0});
         QCOMPARE(entered.count(), 0);
-        QCOMPARE(scores->entries(0).front(), std::string("Ana=7"));
+        QCOMPARE(scores->entries(0).front(), (zalindo::ScoreEntry{"Ana", "7"}));
         QCOMPARE(Bytes("HighScoreLako.ini"), QByteArray("<missing>"));
 
         // Once the save can go through, the next result writes both.
@@ -220,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(Bytes("HighScoreLako.ini"), ClearedFile);
         QCOMPARE(scores->entries(1), ScoreList{"Ana=9"});
         QCOMPARE(Bytes("HighScoreSrednje.ini"), QByteArray("Ana=9\r\n"));
-        QCOMPARE(scores->entries(2), ScoreList{"Ana=9"});
+        QCOMPARE(scores->entries(2), (Entries{{"Ana", "9"}}));
 
         QVERIFY(QDir(m_dir->path()).rmdir(".HighScoreSrednje.ini.lock"));
         changed.clear();

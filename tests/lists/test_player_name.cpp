@@ -94,6 +94,30 @@ TEST(PlayerName, StoredNameKeepsOnlyBytesWhoseCharacterMayStandInAName) {
     }
 }
 
+// A recorded result's name is stored without "=", CR, LF and zero bytes, so its line reads back
+// as the same name and score: the entry takes its place by the game's score.
+TEST_F(ListFiles, ARecordedNameKeepsOnlyWhatANameInAListMayHold) {
+    struct Case {
+        std::string name;
+        std::string line;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {"Ana=5", "Ana5=3", "name with equals sign"},
+        {std::string("A\r\nn\0a", 6), "Ana=3", "name with line breaks and a zero byte"},
+        {"", "=3", "empty name"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(File(0), "a=9\r\nb=1\r\n");
+        zalindo::HighScoreTables tables;
+        zalindo::LoadTables(tables, dir_, GameListFiles,
+                            [](const std::string& m) { ADD_FAILURE() << m; });
+        ASSERT_TRUE(zalindo::RecordScore(tables, 0, 3, c.name)) << c.what;
+        EXPECT_EQ(tables[0].entries, (zalindo::ScoreList{"a=9", c.line})) << c.what;
+        EXPECT_EQ(ReadBytes(File(0)), "a=9\r\n" + c.line + "\r\n") << c.what;
+    }
+}
+
 TEST_F(ListFiles, ARecordedNameIsSavedInWindows1250) {
     zalindo::HighScoreTables tables;
     zalindo::LoadTables(tables, dir_, GameListFiles,

@@ -255,15 +255,16 @@ TEST(EnterScore, QualifiesAboveTheLowestKeepsLengthAndGoesAboveEqualScores) {
         // The lowest number decides even in a list that is not sorted (after clearing more
         // than ten entries).
         {"unsorted list", {"a=1", "b=9", "c=4"}, 2, "Ana", true, {"b=9", "c=4", "Ana=2"}},
-        // Names are stored without "=", CR, LF and zero bytes, so the line reads back as the
-        // same name and score.
-        {"name with equals sign", {"a=9", "b=1"}, 3, "Ana=5", true, {"a=9", "Ana5=3"}},
-        {"name with line breaks",
+        // A name comes as the list stores it (its rule is applied where a result is recorded,
+        // see test_player_name.cpp): its bytes go into the line unchanged.
+        {"stored name",
          {"a=9", "b=1"},
          3,
-         std::string("A\r\nn\0a", 6),
+         "\xD0or\xF0"
+         "e",
          true,
-         {"a=9", "Ana=3"}},
+         {"a=9", "\xD0or\xF0"
+                 "e=3"}},
         // A blank first line is taken over by the result, and the list keeps its length.
         {"blank first line", {"", "a=3", "b=-1"}, 5, "Ana", true, {"Ana=5", "a=3", "b=-1"}},
         {"first line \"=\" alone", {"=", "a=3", "b=-1"}, 1, "Ana", true, {"a=3", "Ana=1", "b=-1"}},
