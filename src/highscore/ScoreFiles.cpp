@@ -31,6 +31,12 @@ std::string SystemText(int error) {
     return text;
 }
 
+/// A path as UTF-8 bytes: its own bytes on POSIX, its UTF-16 name converted on Windows.
+std::string PathBytes(const fs::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 std::string CannotOpen(const fs::path& file, const std::string& reason) {
     return "Cannot open file \"" + DisplayPath(file) + "\". " + reason;
 }
@@ -59,7 +65,7 @@ std::string ReadFailureText(const OutsideFile& read, const fs::path& file) {
     case OutsideFileError::DanglingLink: {
         std::error_code error;
         const fs::path target = fs::read_symlink(file, error);
-        return "The symbolic link points to \"" + ShownUtf8(target.native()) +
+        return "The symbolic link points to \"" + ShownUtf8(PathBytes(target)) +
                "\", which does not exist";
     }
     case OutsideFileError::NotRegular:
@@ -134,7 +140,7 @@ bool WriteTable(HighScoreTable& table, DurableFile& file, const SaveOptions& opt
 /// and enters this copy's unsaved results into it. Throws when the file cannot be read, since
 /// what it holds could then not be kept.
 void CatchUp(HighScoreTable& table, bool readBack) {
-    const OutsideFile now = ReadOutsideFile(table.file.string(), MaxTableFileBytes);
+    const OutsideFile now = ReadOutsideFile(table.file, MaxTableFileBytes);
     if (now.error == OutsideFileError::Missing) {
         return; // nothing stored to lose: the list is written as this copy holds it
     }
@@ -242,7 +248,7 @@ ScoreList ParseTable(std::string_view bytes) {
 std::string DisplayPath(const fs::path& file) {
     std::error_code error;
     const fs::path full = fs::absolute(file, error);
-    return ShownUtf8(error ? file.native() : full.lexically_normal().native());
+    return ShownUtf8(PathBytes(error ? file : full.lexically_normal()));
 }
 
 fs::path LockFileFor(const fs::path& listFile) {
@@ -259,7 +265,7 @@ void LoadTables(HighScoreTables& tables, const fs::path& dir, const std::vector<
     for (std::size_t i = 0; i < tables.size(); ++i) {
         HighScoreTable& table = tables[i];
         table.file = dir / files[i];
-        OutsideFile read = ReadOutsideFile(table.file.string(), MaxTableFileBytes);
+        OutsideFile read = ReadOutsideFile(table.file, MaxTableFileBytes);
         if (read.ok()) {
             ScoreList list = ParseTable(read.bytes);
             // A list the game could not write back within the limit is refused as too large
