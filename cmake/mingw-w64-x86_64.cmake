@@ -35,5 +35,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
-# Cross-built tests run under Wine, in the prefix and with the DLL folders the wrapper sets.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+# Cross-built tests run under Wine, finding the dependencies' DLLs (Qt's) in their bin folders.
+set(zalindo_dll_path)
+foreach(deps IN LISTS ZALINDO_WINDOWS_DEPS)
+    string(APPEND zalindo_dll_path "${deps}/bin:")
+endforeach()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh
+                                  --dll-path=${zalindo_dll_path})

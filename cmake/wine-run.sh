@@ -52,7 +52,7 @@ fi
 
 winepath=
 for dir in "${dll_dirs[@]}"; do
-    [ -n "$dir" ] || continue
+    [ -d "$dir" ] || continue
     dir=$(cd "$dir" && pwd) # Z: is the Unix root
     winepath+="${winepath:+;}Z:${dir//\//\\}"
 done

@@ -6,17 +6,21 @@
 #   --deps-only  fetch and build the dependencies into the cache, nothing else
 #   --test       also run the tests labelled "windows" (ctest -L windows) under Wine
 #
-# The dependencies (Qt 6 qtbase with Core, Gui, Widgets and Test and the windows and offscreen
-# platform plugins; libjpeg-turbo with the libjpeg 62 interface; libsodium; GoogleTest) are
-# built from Debian's own sources of the versions the Linux build uses, once per machine, into
-#   ${ZALINDO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zalindo-windows}/<key>
-# where the key names the versions and a digest of the build options. A dependency counts as
-# built only once its stamp is written, after it installed, so an interrupted build starts that
-# dependency again and never takes half an installation for done. The Wine prefix the tests
-# run in is made once, in the same cache.
+# The dependencies (Qt 6.4 qtbase with Core, Gui, Widgets and Test and the windows and offscreen
+# platform plugins; libjpeg-turbo with the libjpeg 62 interface; libsodium; GoogleTest; Google
+# Benchmark) are built from Debian's own sources of the versions the Linux build uses, once per
+# machine, each into a folder of its own in
+#   ${ZALINDO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zalindo-windows}
+# named by its version, the compiler's and a digest of its build options. The first build takes
+# about 40 minutes on two cores (Qt's alone 30 to 35). A dependency counts as built only once
+# its stamp is written, after its installation; an interrupted build goes on from where it
+# stopped. The Wine prefix the tests run in is made once, in the same cache.
 #
 # Environment: ZALINDO_WINDOWS_JOBS (default 2), ZALINDO_WINDOWS_CACHE.
 set -euo pipefail
+# Everything below is read before it runs (main at the end), so editing this file while it
+# runs cannot derail the run.
+main() {
 cd "$(dirname "$0")/.."
 src_root=$PWD
 
@@ -27,7 +31,7 @@ for arg in "$@"; do
     case $arg in
         --deps-only) deps_only=1 ;;
         --test) run_tests=1 ;;
-        -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h | --help) sed -n '2,/^# Environment/p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "make_windows.sh: unknown option $arg" >&2; exit 2 ;;
         *) build_dir=$arg ;;
     esac
@@ -118,7 +122,7 @@ mkdir -p "$work_root"
 # The dependencies build with a copy of the game's toolchain file, so that nothing they install
 # points into this tree.
 toolchain=$work_root/mingw-w64-x86_64.cmake
-cp cmake/mingw-w64-x86_64.cmake "$toolchain"
+cmp -s cmake/mingw-w64-x86_64.cmake "$toolchain" || cp cmake/mingw-w64-x86_64.cmake "$toolchain"
 
 # One build of the dependencies at a time on this machine.
 exec 9>"$cache/.lock"
@@ -135,6 +139,7 @@ build_dep() { # name source-package linux-package usual-duration function option
     local name=$1 pkg=$2 linux_pkg=$3 usual=$4 fn=$5 ver digest t0
     shift 5
     ver=$(source_version "$pkg" "$linux_pkg")
+    upstream_ver=$(echo "$ver" | sed 's/^[0-9]*://; s/-[^-]*$//; s/+dfsg.*//')
     digest=$(printf '%s\n' "$@" | sha256sum | cut -c1-10)
     prefix=$cache/$name-$(echo "$ver" | sed 's/^[0-9]*://; s/[^A-Za-z0-9.+-]/_/g')-gcc$gcc_ver-$digest
     deps_prefixes+=("$prefix")
@@ -178,6 +183,11 @@ cmake_dep() { # options...
     cmake --install build
 }
 
+# Google Benchmark reads its version from git, which a source package has not.
+benchmark_dep() { # options...
+    cmake_dep -DGIT_VERSION="$upstream_ver" "$@"
+}
+
 autotools_dep() { # configure options...
     cd src
     [ -x configure ] || DO_NOT_UPDATE_CONFIG_SCRIPTS=1 ./autogen.sh -s
@@ -187,7 +197,8 @@ autotools_dep() { # configure options...
 }
 
 qt_dep() { # configure options...
-    mkdir -p build && cd build
+    # Qt refuses a build folder reached through a symbolic link: go to its real path.
+    mkdir -p build && cd -P build
     if [ ! -e build.ninja ]; then
         ../src/configure -prefix "$prefix" "$@" -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
             -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
@@ -200,7 +211,7 @@ say "Dependencies for Windows in $cache"
 build_dep libjpeg-turbo libjpeg-turbo libjpeg62-turbo-dev "a minute" cmake_dep "${jpeg_cmake[@]}"
 build_dep libsodium libsodium libsodium-dev "two minutes" autotools_dep "${sodium_configure[@]}"
 build_dep googletest googletest libgtest-dev "a minute" cmake_dep "${gtest_cmake[@]}"
-build_dep benchmark benchmark libbenchmark-dev "a minute" cmake_dep "${benchmark_cmake[@]}"
+build_dep benchmark benchmark libbenchmark-dev "a minute" benchmark_dep "${benchmark_cmake[@]}"
 build_dep qtbase qt6-base qt6-base-dev "30 to 40 minutes" qt_dep "${qt_configure[@]}"
 flock -u 9
 say "Dependencies ready"
@@ -223,3 +234,6 @@ if [ "$run_tests" -eq 1 ]; then
     say "Running the tests labelled windows under Wine"
     ctest --test-dir "$build_dir" -L windows --output-on-failure -j "$jobs" --timeout 600
 fi
+}
+
+main "$@"; exit $?
