@@ -172,7 +172,7 @@ build_dep() { # name source-package linux-package usual-duration function option
     fi
     local took=$(( $(date +%s) - t0 ))
     echo "$took" >"$prefix/.complete"
-    rm -rf "$work"
+    rm -rf "$(realpath "$work")" "$work"
     say "$name built in $((took / 60)) min $((took % 60)) s"
 }
 
