@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Zalindo need, when missing.
-# Usage: scripts/deps.sh run|test
+# Usage: scripts/deps.sh run|test|windows (windows: the cross build for Windows and Wine, with
+# test's packages too; scripts/make_windows.sh)
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libjpeg62-turbo-dev
@@ -11,8 +12,14 @@ test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdo
            xwayland gnome-shell kwin-wayland plasma-wayland-protocols libwayland-dev
            libwayland-bin libglib2.0-bin dconf-gsettings-backend locales valgrind)
 
+windows_pkgs=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip
+              nasm autoconf automake libtool dpkg-dev xz-utils qt6-base-dev-tools)
+
 pkgs=("${run_pkgs[@]}")
-[ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")
+case "${1:-run}" in
+    test) pkgs+=("${test_pkgs[@]}") ;;
+    windows) pkgs+=("${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
+esac
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -12,8 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-#include <unistd.h>
+#include <string>
 
 namespace benchsupport {
 
@@ -60,10 +61,15 @@ const std::vector<std::filesystem::path> ListFileNames = {
 struct ListFiles {
     std::filesystem::path dir;
     ListFiles() {
-        char name[] = "/tmp/zalindo-bench-XXXXXX";
-        if (!mkdtemp(name))
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
+            const std::filesystem::path candidate = std::filesystem::temp_directory_path() /
+                                                    ("zalindo-bench-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate))
+                dir = candidate;
+        }
+        if (dir.empty())
             throw std::runtime_error("cannot make a scratch folder");
-        dir = name;
         unsigned seed = 1;
         for (const std::filesystem::path& file : ListFileNames) {
             std::ofstream out(dir / file, std::ios::binary);

@@ -33,6 +33,12 @@ std::string SystemText(int error) {
     return text;
 }
 
+/// A path as UTF-8 bytes: its own bytes on POSIX, its UTF-16 name converted on Windows.
+std::string PathBytes(const fs::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 std::string CannotOpen(const fs::path& file, const std::string& reason) {
     return "Cannot open file \"" + DisplayPath(file) + "\". " + reason;
 }
@@ -61,7 +67,7 @@ std::string ReadFailureText(const OutsideFile& read, const fs::path& file) {
     case OutsideFileError::DanglingLink: {
         std::error_code error;
         const fs::path target = fs::read_symlink(file, error);
-        return "The symbolic link points to \"" + ShownUtf8(target.native()) +
+        return "The symbolic link points to \"" + ShownUtf8(PathBytes(target)) +
                "\", which does not exist";
     }
     case OutsideFileError::NotRegular:
@@ -264,7 +270,7 @@ ScoreList ParseTable(std::string_view bytes) {
 std::string DisplayPath(const fs::path& file) {
     std::error_code error;
     const fs::path full = fs::absolute(file, error);
-    return ShownUtf8(error ? file.native() : full.lexically_normal().native());
+    return ShownUtf8(PathBytes(error ? file : full.lexically_normal()));
 }
 
 fs::path LockFileFor(const fs::path& listFile) {
@@ -281,7 +287,7 @@ void LoadTables(HighScoreTables& tables, const fs::path& dir, const std::vector<
     for (std::size_t i = 0; i < tables.size(); ++i) {
         HighScoreTable& table = tables[i];
         table.file = dir / files[i];
-        OutsideFile read = ReadOutsideFile(table.file.string(), MaxTableFileBytes);
+        OutsideFile read = ReadOutsideFile(table.file, MaxTableFileBytes);
         if (read.ok()) {
             ScoreList list = ParseTable(read.bytes);
             // A list the game could not write back within the limit is refused as too large

@@ -3,13 +3,13 @@
 #include "platform/OutsideFile.h"
 
 #include <QByteArrayView>
-#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace zalindo {
 
@@ -44,7 +44,7 @@ QImage ToImage(const CursorImage& frame) {
 
 std::unique_ptr<AnimatedCursor> AnimatedCursor::load(const QString& path, QObject* parent) {
     const std::optional<std::vector<std::uint8_t>> bytes =
-        ReadSmallFile(QFile::encodeName(path).toStdString(), AniMaxFileBytes);
+        ReadSmallFile(std::filesystem::path(path.toStdU16String()), AniMaxFileBytes);
     if (!bytes) {
         return nullptr;
     }

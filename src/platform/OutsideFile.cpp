@@ -46,7 +46,7 @@ bool FileDescriptor::close() {
     return fd >= 0 && ::close(fd) == 0;
 }
 
-OutsideFile ReadOutsideFile(const std::string& path, std::size_t maxBytes) {
+OutsideFile ReadOutsideFile(const std::filesystem::path& path, std::size_t maxBytes) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid()) {
         const int error = errno;
@@ -105,15 +105,6 @@ OutsideFile ReadOutsideFile(const FileDescriptor& fd, std::size_t maxBytes) {
         }
     }
     return result;
-}
-
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
-                                                       std::size_t maxBytes) {
-    const OutsideFile file = ReadOutsideFile(path, maxBytes);
-    if (!file.ok()) {
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end());
 }
 
 } // namespace zalindo

@@ -6,13 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zalindo {
 
-/// Owns an open file descriptor and closes it when it goes out of scope.
+/// Owns an open file descriptor (on Windows the C runtime's) and closes it when it goes out of
+/// scope.
 class FileDescriptor {
 public:
     FileDescriptor() = default;
@@ -54,7 +56,7 @@ struct OutsideFile {
 /// open descriptor that it is a regular file of at most `maxBytes` bytes, and reads it whole,
 /// retrying reads that a signal interrupts. The size in the file's metadata is not trusted: a
 /// file that grows past the cap while it is read is refused as well.
-OutsideFile ReadOutsideFile(const std::string& path, std::size_t maxBytes);
+OutsideFile ReadOutsideFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 /// ReadOutsideFile for a file already open for reading: read whole from its start, with the
 /// same checks and cap.
@@ -63,7 +65,13 @@ OutsideFile ReadOutsideFile(const FileDescriptor& file, std::size_t maxBytes);
 /// ReadOutsideFile for a reader that needs only the bytes (the cursor file): the whole file, or
 /// nothing for any failure (not a regular file, larger than `maxBytes`, unreadable), so a FIFO
 /// or a device under the name cannot block or flood the game.
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
-                                                       std::size_t maxBytes);
+inline std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::filesystem::path& path,
+                                                              std::size_t maxBytes) {
+    const OutsideFile file = ReadOutsideFile(path, maxBytes);
+    if (!file.ok()) {
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end());
+}
 
 } // namespace zalindo

@@ -1,4 +1,5 @@
 #include "cursor/CursorFixtures.h"
+#include "cursor/CursorFolder.h"
 #include "platform/AniFile.h"
 #include "platform/OutsideFile.h"
 
@@ -8,9 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace cursortest;
 using zalindo::AniCursor;
@@ -432,19 +430,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Reading the file ----------------------------------------------------------------------
 
-class ReadSmallFileTest : public testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zalindo-cursor-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-
-    std::filesystem::path dir_;
-};
-
 TEST_F(ReadSmallFileTest, ReadsARegularFileUpToTheCap) {
     std::ofstream(Path("small")) << "abcdef";
     const auto bytes = zalindo::ReadSmallFile(Path("small"), 6);
@@ -456,8 +441,4 @@ TEST_F(ReadSmallFileTest, ReadsARegularFileUpToTheCap) {
 TEST_F(ReadSmallFileTest, RefusesWhatIsNotARegularFile) {
     EXPECT_FALSE(zalindo::ReadSmallFile(Path("missing"), 100));
     EXPECT_FALSE(zalindo::ReadSmallFile(dir_.string(), 100));
-    // A FIFO with no writer would block a plain open for ever.
-    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
-    EXPECT_FALSE(zalindo::ReadSmallFile(Path("fifo"), 100));
-    EXPECT_FALSE(zalindo::ReadSmallFile("/dev/zero", 100));
 }

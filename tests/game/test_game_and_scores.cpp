@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QOperatingSystemVersion>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -28,10 +29,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using testsupport::Find;
 using testsupport::ModalScript;
@@ -217,18 +216,23 @@ private Q_SLOTS:
     // File names are bytes: in a data folder whose name is not UTF-8 (Latin-1 "latén") the game
     // reads and saves its lists there, and shows the folder's path readably in a message.
     void aDataFolderWhoseNameIsNotUtf8HoldsTheLists() {
+        if (QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows)
+            QSKIP("Windows names files in UTF-16: every name is text");
         const QByteArray folder = QFile::encodeName(m_dir->path()) + "/lat\xE9n";
-        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        QVERIFY(std::filesystem::create_directory(folder.toStdString()));
         // Qt cannot remove a folder whose name it cannot decode: the bytes go the bytes' way.
         const auto removeFolder = qScopeGuard([&folder] {
             std::filesystem::remove_all(std::filesystem::path(folder.toStdString()));
         });
-        QVERIFY(::mkdir((folder + "/HighScoreSrednje.ini").constData(), 0755) == 0);
+        QVERIFY(
+            std::filesystem::create_directory((folder + "/HighScoreSrednje.ini").toStdString()));
         {
             std::ofstream list((folder + "/HighScoreLako.ini").toStdString(), std::ios::binary);
             list << "Ana=9\r\nx=1\r\n";
         }
-        QVERIFY(::chdir(folder.constData()) == 0);
+        std::error_code changed;
+        std::filesystem::current_path(folder.toStdString(), changed);
+        QVERIFY(!changed);
         start();
         QCOMPARE(m_script->boxes.size(), std::size_t{1});
         QCOMPARE(m_script->boxes[0].text,

@@ -1,6 +1,6 @@
 // The list files: reading and writing byte for byte, start-up loading, and saving under real
 // faults (a folder that refuses writes, a full disk, a save cut short before its rename).
-#include "lists/ListFolder.h"
+#include "lists/ListChildren.h"
 
 #include "highscore/ScoreFiles.h"
 #include "platform/AppError.h"

@@ -1,6 +1,6 @@
 // Two or more copies of the game saving the same list, each a real process: no result is lost,
 // the lock keeps saves apart, and temporary files are removed only when their writer is gone.
-#include "lists/ListFolder.h"
+#include "lists/ListChildren.h"
 
 #include "highscore/ScoreFiles.h"
 #include "platform/AppError.h"

@@ -1,7 +1,7 @@
 // DurableFile on its own: the error each failure returns and the file it names, nothing left
 // behind by a failure, and the lock between writers. The lists' tests show the same machinery
 // through the messages the player sees; these pin down the layer's own contract.
-#include "lists/ListFolder.h" // a fresh folder per test, and forked copies that talk to the test
+#include "lists/ListChildren.h" // a fresh folder per test, and forked copies that talk to the test
 
 #include "platform/DurableFile.h"
 
