@@ -1,0 +1,576 @@
+#include "platform/DurableFile.h"
+
+#include "platform/Win32Error_win.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+// The Windows means of the same promises: the lock is a byte-range lock (LockFileEx) on the lock
+// file, which Windows lets go when its holder ends however it ends; the new contents go to a
+// temporary file beside the target, are flushed (FlushFileBuffers) and moved over the target
+// (MoveFileExW with write-through). Paths stay wide from the caller's std::filesystem::path to
+// the system.
+
+namespace zalindo {
+
+namespace {
+
+namespace fs = std::filesystem;
+using About = DurableFileError::About;
+using win32::ErrnoFromWin32;
+
+constexpr std::wstring_view TemporarySuffix = L".tmp";
+// How many names a write tries for its temporary file before it gives up.
+constexpr int TemporaryNameAttempts = 100;
+// How often a writer that waits for another one's lock looks again.
+constexpr std::chrono::milliseconds LockRetryInterval{10};
+// A list another program holds open (an editor, a virus scanner, a backup) cannot be replaced
+// meanwhile; the write tries again for this long, the lists' own lock wait, before it reports
+// the list busy. Nothing is lost: the target keeps its contents, the caller its result.
+constexpr std::chrono::milliseconds SharingWait{3000};
+constexpr std::chrono::milliseconds SharingRetryInterval{50};
+// Windows' byte-range locks are mandatory for the locked bytes, so the byte that is locked lies
+// far past the end of any lock or temporary file: reading and writing the file stay free.
+constexpr DWORD LockedByteHigh = 0x7FFFFFFF;
+
+class DurableFileErrorCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "durable file"; }
+    std::string message(int value) const override {
+        switch (static_cast<DurableFileErrc>(value)) {
+        case DurableFileErrc::LockedElsewhere:
+            return "Another writer holds the lock";
+        case DurableFileErrc::DanglingLink:
+            return "The symbolic link points to nothing";
+        case DurableFileErrc::NotRegularFile:
+            return "Not a regular file";
+        case DurableFileErrc::LockLost:
+            return "The lock is not held";
+        }
+        return "Unknown error";
+    }
+};
+
+std::error_code SystemError(int error) {
+    return {error, std::generic_category()};
+}
+
+std::error_code Win32Error(DWORD error) {
+    return SystemError(ErrnoFromWin32(error));
+}
+
+DurableFileError Failure(std::error_code code, About about, fs::path path) {
+    return DurableFileError{code, about, std::move(path)};
+}
+
+fs::path FolderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+/// The file a write replaces: `file` itself, or the file its symbolic link points to, so that a
+/// file kept elsewhere through a link stays there.
+fs::path TargetOf(const fs::path& file) {
+    std::error_code error;
+    if (fs::is_symlink(file, error)) {
+        auto resolved = fs::weakly_canonical(file, error);
+        if (!error) {
+            return resolved;
+        }
+    }
+    return file;
+}
+
+bool IsDanglingLink(const fs::path& file) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(file, error)) && !fs::exists(file, error);
+}
+
+/// Owns a Windows handle.
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE handle) : m_handle(handle) {}
+    Handle(Handle&& other) noexcept
+        : m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE)) {}
+    Handle& operator=(Handle&& other) noexcept {
+        if (this != &other) {
+            close();
+            m_handle = std::exchange(other.m_handle, INVALID_HANDLE_VALUE);
+        }
+        return *this;
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { close(); }
+
+    HANDLE get() const { return m_handle; }
+    bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+    HANDLE release() { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
+    void close() {
+        if (valid()) {
+            ::CloseHandle(m_handle);
+        }
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+HANDLE HandleOf(const FileDescriptor& fd) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd.get()));
+}
+
+/// Takes the exclusive lock on `file` without waiting; returns 0 or the system's error
+/// (ERROR_LOCK_VIOLATION while another handle, of this process or another, holds it).
+DWORD LockWithoutWaiting(HANDLE file) {
+    OVERLAPPED at{};
+    at.OffsetHigh = LockedByteHigh;
+    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        return 0;
+    }
+    const DWORD error = ::GetLastError();
+    // The answer when the locked byte is busy differs between systems.
+    return error == ERROR_IO_PENDING ? ERROR_LOCK_VIOLATION : error;
+}
+
+std::wstring TemporaryPrefix(const fs::path& target) {
+    return L"." + target.filename().native() + L".";
+}
+
+/// Whether `name` is one a write gives its temporary file: the prefix, then the process id and
+/// the attempt as TemporaryFile::open writes them ("<pid>.<n>"), then ".tmp". Any other name
+/// beside the target is not the game's, however alike it looks.
+bool IsTemporaryName(std::wstring_view name, std::wstring_view prefix) {
+    if (!name.starts_with(prefix) || !name.ends_with(TemporarySuffix)) {
+        return false;
+    }
+    name.remove_prefix(prefix.size());
+    name.remove_suffix(TemporarySuffix.size());
+    const std::size_t dot = name.find(L'.');
+    if (dot == std::wstring_view::npos) {
+        return false;
+    }
+    // A decimal number as std::to_wstring writes it: no sign, no leading zero.
+    const auto isNumber = [](std::wstring_view digits, std::size_t maxDigits) {
+        return !digits.empty() && digits.size() <= maxDigits &&
+               (digits.size() == 1 || digits.front() != L'0') &&
+               digits.find_first_not_of(L"0123456789") == std::wstring_view::npos;
+    };
+    const std::wstring_view pid = name.substr(0, dot);
+    const std::wstring_view attempt = name.substr(dot + 1);
+    return isNumber(pid, 10) && pid != L"0" && isNumber(attempt, 2) &&
+           std::stoi(std::wstring(attempt)) < TemporaryNameAttempts;
+}
+
+/// Removes the temporary files of `target`'s writes whose writer is gone, and tells whether a
+/// write is making one now. The caller holds the lock, under which every writer makes its
+/// temporary file; each writer also locks its own temporary file until its rename, so one that
+/// is still locked is left alone whatever happened to the lock file.
+bool RemoveStaleTemporaries(const fs::path& target) {
+    const std::wstring prefix = TemporaryPrefix(target);
+    bool inProgress = false;
+    std::error_code error;
+    for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end;
+         it.increment(error)) {
+        if (!IsTemporaryName(it->path().filename().native(), prefix)) {
+            continue;
+        }
+        Handle file(::CreateFileW(it->path().c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK ||
+            !::GetFileInformationByHandle(file.get(), &info) ||
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+                0) {
+            continue;
+        }
+        if (const DWORD lockError = LockWithoutWaiting(file.get()); lockError != 0) {
+            inProgress = inProgress || lockError == ERROR_LOCK_VIOLATION;
+            continue;
+        }
+        file.close();
+        ::DeleteFileW(it->path().c_str());
+    }
+    return inProgress;
+}
+
+bool HasTemporaries(const fs::path& target) {
+    const std::wstring prefix = TemporaryPrefix(target);
+    std::error_code error;
+    for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end;
+         it.increment(error)) {
+        if (IsTemporaryName(it->path().filename().native(), prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// What is under `path` now: its attributes, or INVALID_FILE_ATTRIBUTES when there is nothing.
+DWORD AttributesOf(const fs::path& path) {
+    return ::GetFileAttributesW(path.c_str());
+}
+
+/// Opens the lock file, creating it when there is none. Returns an invalid descriptor and fills
+/// `failure` when it cannot be opened or is not a file; `busy` is set (and `failure` left empty)
+/// when another program holds it in a way that keeps the game out, which is waited on like a
+/// lock.
+FileDescriptor OpenLockFile(const fs::path& path, DurableFileError& failure, bool& busy) {
+    busy = false;
+    const auto lockFileFailure = [&failure, &path](std::error_code code) {
+        failure = Failure(code, About::LockFile, path);
+        return FileDescriptor();
+    };
+    // A link under the name is never followed (the game's lock would land elsewhere), and a
+    // folder cannot be locked.
+    const DWORD before = AttributesOf(path);
+    if (before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return lockFileFailure(SystemError(ELOOP));
+    }
+    if (before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return lockFileFailure(SystemError(EISDIR));
+    }
+    // Shared for reading and writing with the other copies, but not for deletion: while any
+    // copy has it open, nobody removes or renames the lock file under it. Hidden, like the
+    // dot-files of other systems.
+    constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    constexpr DWORD Flags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT;
+    Handle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
+                              OPEN_ALWAYS, Flags, nullptr));
+    if (!file.valid() && ::GetLastError() == ERROR_ACCESS_DENIED &&
+        AttributesOf(path) != INVALID_FILE_ATTRIBUTES) {
+        // Made by another user's copy of the game: a lock needs no write access.
+        file = Handle(::CreateFileW(path.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING,
+                                    Flags, nullptr));
+    }
+    if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) {
+            busy = true;
+            return FileDescriptor();
+        }
+        if (AttributesOf(path) == INVALID_FILE_ATTRIBUTES) {
+            // The folder refuses it (or is not there).
+            failure = Failure(Win32Error(error), About::Folder, FolderOf(path));
+            return FileDescriptor();
+        }
+        return lockFileFailure(Win32Error(error));
+    }
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+        return lockFileFailure(DurableFileErrc::NotRegularFile);
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file.get(), &info)) {
+        return lockFileFailure(Win32Error(::GetLastError()));
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return lockFileFailure(SystemError(EISDIR));
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return lockFileFailure(SystemError(ELOOP));
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file.get()), _O_BINARY);
+    if (fd < 0) {
+        return lockFileFailure(SystemError(EMFILE));
+    }
+    file.release(); // the descriptor owns it now
+    return FileDescriptor(fd);
+}
+
+/// The file a handle is open on, as the file system knows it.
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+bool IdentityOf(HANDLE file, FileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) {
+        return false;
+    }
+    identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+/// Whether the lock file's name still names the file `lock` is held on. A lock file removed
+/// or replaced guards nothing: the next writer would lock the new file under the name.
+bool StillNamesLockedFile(const FileDescriptor& lock, const fs::path& path) {
+    // Attributes only: such an open is not kept out by any other program's share mode.
+    const Handle current(::CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    FileIdentity locked;
+    FileIdentity named;
+    return current.valid() && IdentityOf(HandleOf(lock), locked) &&
+           IdentityOf(current.get(), named) && locked == named;
+}
+
+/// A temporary file beside the target that removes itself unless it was moved into place. Its
+/// handle stays open, with its byte locked, until the move: that marks it as being written (see
+/// RemoveStaleTemporaries), and others may read it or move it but not write it meanwhile.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() { discard(); }
+
+    /// Creates the file under the first free name; returns 0, or the system's error.
+    DWORD open(const fs::path& target) {
+        const fs::path folder = FolderOf(target);
+        const std::wstring stem =
+            TemporaryPrefix(target) + std::to_wstring(::GetCurrentProcessId());
+        for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+            fs::path candidate = folder / (stem + L"." + std::to_wstring(attempt) + L".tmp");
+            Handle file(::CreateFileW(candidate.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (file.valid()) {
+                LockWithoutWaiting(file.get());
+                m_file = std::move(file);
+                m_path = std::move(candidate);
+                return 0;
+            }
+            const DWORD error = ::GetLastError();
+            // A folder under the name answers "access denied": taken all the same.
+            const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+                               (error == ERROR_ACCESS_DENIED &&
+                                AttributesOf(candidate) != INVALID_FILE_ATTRIBUTES);
+            if (!taken) {
+                return error;
+            }
+        }
+        return ERROR_FILE_EXISTS;
+    }
+
+    HANDLE handle() const { return m_file.get(); }
+    const fs::path& path() const { return m_path; }
+    /// After the move the name belongs to the target; nothing is left to remove.
+    void release() {
+        m_path.clear();
+        m_file.close();
+    }
+    /// Closes and removes the file (unless released).
+    void discard() {
+        m_file.close();
+        if (!m_path.empty()) {
+            ::DeleteFileW(m_path.c_str());
+            m_path.clear();
+        }
+    }
+
+private:
+    Handle m_file;
+    fs::path m_path;
+};
+
+/// Writes all of `bytes`; returns 0, or the system's error.
+DWORD WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        constexpr std::size_t MaxWrite = 1u << 30;
+        const auto size = static_cast<DWORD>(std::min(bytes.size(), MaxWrite));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data(), size, &written, nullptr)) {
+            return ::GetLastError();
+        }
+        if (written == 0) {
+            return ERROR_WRITE_FAULT;
+        }
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
+/// Whether another program has `target` open in a way that keeps it from being replaced now.
+bool HeldOpenElsewhere(const fs::path& target) {
+    const Handle file(::CreateFileW(target.c_str(), DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    return !file.valid() && ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+/// A move needs only the folder's permission, so it would replace a file the player protected.
+/// Refuses a file marked read-only (which binds administrators too) and one this user may not
+/// open for writing; waits, until `deadline`, while another program holds it open so that it
+/// cannot be written.
+std::error_code RefuseProtectedFile(const fs::path& target,
+                                    std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const DWORD attributes = AttributesOf(target);
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND) {
+                return {}; // a new list
+            }
+            return Win32Error(error);
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return SystemError(EISDIR);
+        }
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return SystemError(EACCES);
+        }
+        const Handle file(::CreateFileW(target.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+        if (file.valid()) {
+            return {};
+        }
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) {
+            return {};
+        }
+        if (error != ERROR_SHARING_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
+            return Win32Error(error);
+        }
+        std::this_thread::sleep_for(SharingRetryInterval);
+    }
+}
+
+/// Moves `temporary` over `target`, durably, waiting until `deadline` while another program
+/// holds the target open; returns the error of the last attempt.
+std::error_code MoveOver(const fs::path& temporary, const fs::path& target,
+                         std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (::MoveFileExW(temporary.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return {};
+        }
+        const DWORD error = ::GetLastError();
+        // A file open elsewhere answers "sharing violation" or, on most systems, "access
+        // denied" (its permissions were looked at before).
+        const bool inUse = error == ERROR_SHARING_VIOLATION ||
+                           (error == ERROR_ACCESS_DENIED && HeldOpenElsewhere(target));
+        if (!inUse && error != ERROR_ACCESS_DENIED) {
+            return Win32Error(error);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return inUse ? SystemError(EBUSY) : Win32Error(error);
+        }
+        std::this_thread::sleep_for(SharingRetryInterval);
+    }
+}
+
+} // namespace
+
+const std::error_category& DurableFileCategory() {
+    static const DurableFileErrorCategory category;
+    return category;
+}
+
+std::error_code make_error_code(DurableFileErrc error) {
+    return {static_cast<int>(error), DurableFileCategory()};
+}
+
+DurableFile::DurableFile(fs::path file) : m_file(std::move(file)), m_target(TargetOf(m_file)) {}
+
+fs::path DurableFile::lockFile() const {
+    return FolderOf(m_target) / (L"." + m_target.filename().native() + L".lock");
+}
+
+DurableFileError DurableFile::lock(Clock::time_point deadline) {
+    unlock();
+    if (IsDanglingLink(m_file)) {
+        return Failure(DurableFileErrc::DanglingLink, About::Target, m_file);
+    }
+    return takeLock(deadline);
+}
+
+DurableFileError DurableFile::takeLock(Clock::time_point deadline) {
+    unlock();
+    const fs::path path = lockFile();
+    for (;;) {
+        DurableFileError failure;
+        bool busy = false;
+        FileDescriptor fd = OpenLockFile(path, failure, busy);
+        if (!fd.valid() && !busy) {
+            return failure;
+        }
+        const DWORD lockError =
+            fd.valid() ? LockWithoutWaiting(HandleOf(fd)) : ERROR_LOCK_VIOLATION;
+        if (lockError != 0 && lockError != ERROR_LOCK_VIOLATION) {
+            return Failure(Win32Error(lockError), About::Folder, FolderOf(path));
+        }
+        // A writer whose lock file was removed under it may still be writing, under a lock no
+        // longer at the name; its temporary file, locked until its move, tells.
+        if (lockError == 0 && StillNamesLockedFile(fd, path) && !RemoveStaleTemporaries(m_target)) {
+            m_lock = std::move(fd);
+            return {};
+        }
+        if (Clock::now() >= deadline) {
+            return Failure(DurableFileErrc::LockedElsewhere, About::Target, m_file);
+        }
+        fd.close();
+        std::this_thread::sleep_for(LockRetryInterval);
+    }
+}
+
+DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename& beforeRename) {
+    if (!locked()) {
+        return Failure(DurableFileErrc::LockLost, About::LockFile, lockFile());
+    }
+    const auto deadline = Clock::now() + SharingWait;
+    if (const std::error_code refused = RefuseProtectedFile(m_target, deadline)) {
+        return Failure(refused, About::Target, m_file);
+    }
+
+    TemporaryFile temporary;
+    if (const DWORD error = temporary.open(m_target); error != 0) {
+        return Failure(Win32Error(error), About::Folder, FolderOf(m_target));
+    }
+    DWORD writeError = WriteAll(temporary.handle(), bytes);
+    if (writeError == 0 && !::FlushFileBuffers(temporary.handle())) {
+        writeError = ::GetLastError();
+    }
+    if (writeError != 0) {
+        const fs::path path = temporary.path();
+        temporary.discard();
+        return Failure(Win32Error(writeError), About::TemporaryFile, path);
+    }
+    // Keep what the player set on the list that Windows keeps in its attributes (hidden, not
+    // indexed); a read-only list was refused above.
+    if (const DWORD former = AttributesOf(m_target); former != INVALID_FILE_ATTRIBUTES) {
+        constexpr DWORD Kept =
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_ARCHIVE;
+        if ((former & Kept) != 0) {
+            ::SetFileAttributesW(temporary.path().c_str(), former & Kept);
+        }
+    }
+    if (beforeRename) {
+        beforeRename(temporary.path());
+    }
+    // Checked with the temporary file in place and locked: a writer that takes a new lock file
+    // after this check finds it and waits until the move is done (see takeLock).
+    if (!StillNamesLockedFile(m_lock, lockFile())) {
+        temporary.discard();
+        unlock();
+        return Failure(DurableFileErrc::LockLost, About::LockFile, lockFile());
+    }
+    if (const std::error_code moveError = MoveOver(temporary.path(), m_target, deadline)) {
+        return Failure(moveError, About::Target, m_file);
+    }
+    temporary.release();
+    return {};
+}
+
+void DurableFile::removeLeftoverTemporaries() {
+    if (!HasTemporaries(m_target)) {
+        return; // nothing to do, and no lock file is made for nothing
+    }
+    // Taking the lock removes them; a write in progress keeps them.
+    static_cast<void>(takeLock(Clock::now()));
+    unlock();
+}
+
+} // namespace zalindo
