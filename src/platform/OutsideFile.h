@@ -53,7 +53,9 @@ struct OutsideFile {
 /// Opens `path` without blocking (a FIFO under the name cannot hold the game up), checks on the
 /// open descriptor that it is a regular file of at most `maxBytes` bytes, and reads it whole,
 /// retrying reads that a signal interrupts. The size in the file's metadata is not trusted: a
-/// file that grows past the cap while it is read is refused as well.
+/// file that grows past the cap while it is read is refused as well. `path` is in the system's
+/// narrow form of file names: on Windows UTF-8, as std::filesystem::path::string() gives it there,
+/// and opened by its wide name; a FileDescriptor there is a C runtime descriptor.
 OutsideFile ReadOutsideFile(const std::string& path, std::size_t maxBytes);
 
 /// ReadOutsideFile for a reader that needs only the bytes (the cursor file): the whole file, or
