@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include <fcntl.h>
@@ -18,6 +19,15 @@ bool console = false;
 DWORD consoleMode = 0;
 // The code page of what is piped in.
 UINT codePage = CP_ACP;
+// The console's output code page before the tool set UTF-8, or 0.
+UINT formerOutputCodePage = 0;
+
+/// What the tool writes (a folder's name may hold any letter) is UTF-8; the console shows it so
+/// while the tool runs, and gets its own code page back at the end.
+void RestoreOutputCodePage() {
+    if (formerOutputCodePage != 0)
+        ::SetConsoleOutputCP(formerOutputCodePage);
+}
 
 /// Text of `wide` in UTF-8. A lone half of a surrogate pair (only a broken console sends one)
 /// is written as its three bytes, which are no UTF-8: TerminalTextToUtf8 then refuses the line.
@@ -71,10 +81,12 @@ std::optional<std::wstring> Decode(const std::string& bytes, UINT from) {
     return wide;
 }
 
-/// Puts the console's echo back if the tool is stopped (Ctrl+C) while it is off: the mode
-/// belongs to the console, which outlives the tool.
-BOOL WINAPI RestoreEcho(DWORD) {
-    ::SetConsoleMode(input, consoleMode);
+/// Puts the console's echo and code page back if the tool is stopped (Ctrl+C): they
+/// belong to the console, which outlives the tool.
+BOOL WINAPI RestoreConsole(DWORD) {
+    if (console)
+        ::SetConsoleMode(input, consoleMode);
+    RestoreOutputCodePage();
     return FALSE; // and end as usual
 }
 
@@ -111,10 +123,14 @@ std::optional<std::string> ReadConsoleLine() {
 void SetUpTerminal() {
     input = ::GetStdHandle(STD_INPUT_HANDLE);
     console = ::GetConsoleMode(input, &consoleMode) != 0;
-    if (console) {
-        ::SetConsoleCtrlHandler(RestoreEcho, TRUE);
-        return;
+    if (const UINT output = ::GetConsoleOutputCP(); output != 0 && output != CP_UTF8) {
+        formerOutputCodePage = output;
+        ::SetConsoleOutputCP(CP_UTF8);
+        std::atexit(RestoreOutputCodePage);
     }
+    ::SetConsoleCtrlHandler(RestoreConsole, TRUE);
+    if (console)
+        return;
     // Piped in: bytes as they come (no text mode that would end the input at a Ctrl+Z byte),
     // in the console's input code page, or the system's where there is no console.
     ::_setmode(::_fileno(stdin), _O_BINARY);
