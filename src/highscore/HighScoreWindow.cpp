@@ -312,7 +312,7 @@ void HighScoreWindow::deleteAllLists() {
         return;
     }
     // Each list is reset and written before the next one is touched, so a failed save leaves the
-    // earlier lists deleted and the later ones as they were.
+    // earlier lists deleted and the failing one and the later ones as they were.
     m_scores.clearAll();
     ShowInformationMessage(DeletedText, this);
     // The labels keep the old entries until the next refill.

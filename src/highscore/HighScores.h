@@ -54,11 +54,12 @@ public:
     bool record(int list, std::int32_t score, const std::string& playerName);
 
     /// The deletion of one list: cleared as it is stored now and saved (DeleteTable). Throws
-    /// AppError when the save fails or the list could not be read at start-up; emits listChanged
-    /// when the list in memory changed, also when the save then failed.
+    /// AppError when the save fails or the list could not be read at start-up; the list then
+    /// stays as it was. Emits listChanged when the list in memory changed.
     void clear(int list);
     /// Clears every list in order, each saved before the next is touched: a failed save throws
-    /// and leaves the lists before it cleared and those after it as they were.
+    /// and leaves the lists before it cleared and the failing one and those after it as they
+    /// were.
     void clearAll();
 
 Q_SIGNALS:

@@ -19,6 +19,8 @@ constexpr std::string_view LineEnd = "\r\n";
 
 const std::string UnreadableAtStartUp = "The list could not be read at start-up";
 const std::string LockedElsewhere = "The list is being saved by another copy of the game";
+const std::string LockFileLost = "The lock file was removed or replaced during the save";
+const std::string ListMoved = "The list was moved or replaced during the save";
 
 /// The system's text for an error, without the trailing blanks, line breaks and full stops
 /// some systems add (the error box appends its own full stop).
@@ -87,10 +89,18 @@ std::string LockFileReason(const std::error_code& error) {
 
 /// The message for a failed lock or write of a list's file. It names the list's file, except
 /// when the fault lies with something under the lock file's name, which the player has to
-/// remove.
+/// remove, and with a temporary file someone removed before its rename.
 AppError SaveFailure(const DurableFileError& failure, const fs::path& listFile) {
+    if (failure.code == DurableFileErrc::LockLost) {
+        // Given up at the lock's deadline: the save kept losing its footing.
+        const bool lockFile = failure.about == DurableFileError::About::LockFile;
+        return AppError(CannotCreate(listFile, lockFile ? LockFileLost : ListMoved));
+    }
     switch (failure.about) {
     case DurableFileError::About::TemporaryFile:
+        if (failure.code == std::errc::no_such_file_or_directory) {
+            return AppError(CannotCreate(failure.path, SystemText(ENOENT)));
+        }
         return AppError("Stream write error");
     case DurableFileError::About::LockFile:
         return AppError(CannotCreate(failure.path, LockFileReason(failure.code)));
@@ -101,6 +111,9 @@ AppError SaveFailure(const DurableFileError& failure, const fs::path& listFile) 
     if (failure.code == DurableFileErrc::LockedElsewhere) {
         return AppError(CannotCreate(listFile, LockedElsewhere));
     }
+    if (failure.code == DurableFileErrc::ForeignLink) {
+        return AppError(CannotCreate(listFile, failure.code.message()));
+    }
     if (failure.code == DurableFileErrc::DanglingLink) {
         OutsideFile dangling;
         dangling.error = OutsideFileError::DanglingLink;
@@ -109,32 +122,29 @@ AppError SaveFailure(const DurableFileError& failure, const fs::path& listFile) 
     return AppError(CannotCreate(listFile, SystemText(failure.code.value())));
 }
 
-/// Writes the list's bytes over its file under the list's lock, held in `file`. Returns false,
-/// having written nothing, when the lock was lost meanwhile (its file was removed or replaced):
+/// Writes the list's bytes over its file under the list's lock, held in `file`, and returns how
+/// that failed. LockLost, having written nothing, when the lock no longer guards the file read
+/// under it (the lock file was removed or replaced, or the list's name leads elsewhere now):
 /// another copy may be saving the list under a new lock file, and the save has to start over.
-bool WriteTable(HighScoreTable& table, DurableFile& file, const SaveOptions& options) {
+DurableFileError WriteTable(HighScoreTable& table, DurableFile& file, const SaveOptions& options) {
     const std::string bytes = SerializeTable(table.entries);
     if (bytes.size() > MaxTableFileBytes) {
         throw AppError(CannotCreate(table.file, SystemText(EFBIG)));
     }
     const DurableFileError failure = file.replace(bytes, options.beforeRename);
-    if (failure.code == DurableFileErrc::LockLost) {
-        return false;
+    if (!failure) {
+        table.onDisk = StampOf(bytes);
+        table.pending.clear();
     }
-    if (failure) {
-        throw SaveFailure(failure, table.file);
-    }
-    table.onDisk = StampOf(bytes);
-    table.pending.clear();
-    return true;
+    return failure;
 }
 
-/// Under the list's lock: looks at the file as it is now and, with `readBack`, when another
-/// copy of the game has written it since this copy last read or wrote it, reads that list in
-/// and enters this copy's unsaved results into it. Throws when the file cannot be read, since
-/// what it holds could then not be kept.
-void CatchUp(HighScoreTable& table, bool readBack) {
-    const OutsideFile now = ReadOutsideFile(table.file.string(), MaxTableFileBytes);
+/// Under the list's lock: looks at the file as it is now (the very file the save replaces)
+/// and, with `readBack`, when another copy of the game has written it since this copy last read
+/// or wrote it, reads that list in and enters this copy's unsaved results into it. Throws when
+/// the file cannot be read, since what it holds could then not be kept.
+void CatchUp(HighScoreTable& table, const DurableFile& file, bool readBack) {
+    const OutsideFile now = file.read(MaxTableFileBytes);
     if (now.error == OutsideFileError::Missing) {
         return; // nothing stored to lose: the list is written as this copy holds it
     }
@@ -165,7 +175,8 @@ void CatchUp(HighScoreTable& table, bool readBack) {
 /// `change` returns true or earlier results still wait to be saved; returns what `change`
 /// returned. When the lock or the look at the file fails, the change still applies to the list
 /// in memory (a result is kept there for a later save) and the failure is thrown if the change
-/// was to be written.
+/// was to be written. A save that loses its lock starts over until the lock's deadline, and then
+/// fails the same way.
 template <typename Change>
 bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBack,
                  Change&& change) {
@@ -181,7 +192,10 @@ bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBac
             if (const DurableFileError failure = file.lock(deadline)) {
                 throw SaveFailure(failure, table.file);
             }
-            CatchUp(table, readBack);
+            if (options.afterLock) {
+                options.afterLock();
+            }
+            CatchUp(table, file, readBack);
         } catch (const AppError& error) {
             blocked = error;
         }
@@ -192,10 +206,18 @@ bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBac
             }
             return false;
         }
-        if ((!changed && table.pending.empty()) || WriteTable(table, file, options)) {
+        if (!changed && table.pending.empty()) {
             return changed;
         }
-        // The lock was lost before anything was written: again, from the list as it was.
+        const DurableFileError failure = WriteTable(table, file, options);
+        if (!failure) {
+            return changed;
+        }
+        if (failure.code != DurableFileErrc::LockLost ||
+            std::chrono::steady_clock::now() >= deadline) {
+            throw SaveFailure(failure, table.file);
+        }
+        // Nothing was written: again, from the list as it was.
         table = before;
     }
 }
@@ -306,11 +328,19 @@ bool RecordScore(HighScoreTables& tables, int list, std::int32_t score, std::str
 }
 
 void DeleteTable(HighScoreTable& table, const SaveOptions& options) {
-    UpdateTable(table, options, true, [](HighScoreTable& t) {
-        ClearTable(t.entries);
-        t.pending.clear();
-        return true;
-    });
+    // The game tells the player that a deletion whose save failed did not happen: it does not,
+    // in memory either, or a later save would carry it out.
+    const HighScoreTable before = table;
+    try {
+        UpdateTable(table, options, true, [](HighScoreTable& t) {
+            ClearTable(t.entries);
+            t.pending.clear();
+            return true;
+        });
+    } catch (...) {
+        table = before;
+        throw;
+    }
 }
 
 } // namespace zalindo

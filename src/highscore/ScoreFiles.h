@@ -75,12 +75,16 @@ std::string DisplayPath(const std::filesystem::path& file);
 /// umask, since other users' copies sharing the folder need to read it, and never removes it.
 /// The lock holds even when someone else removes or replaces the file: a save checks before
 /// its rename that the name still names the file it locked, and starts over if not.
+/// (Where the list's link leads is worked out again under the lock at every save.)
 std::filesystem::path LockFileFor(const std::filesystem::path& listFile);
 
 /// What a caller may change about a save. The game uses the defaults.
 struct SaveOptions {
     /// How long a save waits for another copy of the game to finish saving the same list.
     std::chrono::milliseconds lockWait{3000};
+    /// Run once the list's lock is taken, before the list's file is read under it (again when
+    /// the save has to start over). Lets tests change the file under a save that holds the lock.
+    std::function<void()> afterLock;
     /// Run once the temporary file is written and flushed, just before it replaces the list's
     /// file (again when the save has to start over). Lets tests cut a save short at its most
     /// fragile point, or hold it there with the lock taken.
@@ -89,14 +93,21 @@ struct SaveOptions {
 
 /// Writes the list as it is in memory to its file, replacing what the file holds. Under the
 /// list's lock; the file is replaced atomically (temporary file beside it, fsync, rename, fsync
-/// of the folder), and temporary files that killed saves left behind are removed first. Throws
+/// of the folder), and temporary files that killed saves left behind are removed first. The
+/// file replaced is the one read under the lock: when its name leads elsewhere by the rename
+/// (moved, replaced, a link pointed elsewhere), or the lock file was removed or replaced, the
+/// save starts over, until `lockWait` has passed. A symbolic link is followed only when it is
+/// this user's or root's. Saved by root, the file keeps the owner and group of the file it
+/// replaces (a new file: its folder's); setuid, setgid and sticky bits are never kept. Throws
 /// AppError ("Cannot create file "%s". %s" or "Stream write error") and leaves the old file
 /// whole, with no temporary file left: when the table is not writable, when the existing file
 /// is read-only (no write permission for anyone, or none for this user, as root too), when the
-/// saved form exceeds MaxTableFileBytes, when the lock is held elsewhere for longer than
-/// `lockWait`, when something other than a file is under the lock file's name (the message
-/// names the lock file), and when writing fails (a full disk or a file-size limit, which does
-/// not end the game).
+/// file system is read-only, when the saved form exceeds MaxTableFileBytes, when the lock is
+/// held elsewhere for longer than `lockWait`, when the save still has to start over at that
+/// point, when the list's file is another user's link, when something other than a file is
+/// under the lock file's name (the message names the lock file), when the temporary file is
+/// removed before its rename (the message names it), and when writing fails (a full disk or a
+/// file-size limit, which does not end the game).
 void SaveTable(HighScoreTable& table, const SaveOptions& options = {});
 
 /// Loads one list for each of `files` (relative to `dir`, in that order) into `tables`, which
@@ -119,8 +130,10 @@ bool RecordScore(HighScoreTables& tables, int list, std::int32_t score, std::str
                  const SaveOptions& options = {});
 
 /// The deletion of one list in the high-score window: clears the list as it is stored now
-/// (read again when another copy wrote it) and saves it. A list that could not be read at
-/// start-up is refused before anything is cleared, so it stays empty and out of play.
+/// (read again when another copy wrote it) and saves it. When the save fails (AppError), the
+/// list stays as it was, in memory too: no later save carries the deletion out. A list that
+/// could not be read at start-up is refused before anything is cleared, so it stays empty and
+/// out of play.
 void DeleteTable(HighScoreTable& table, const SaveOptions& options = {});
 
 } // namespace zalindo

@@ -1,6 +1,7 @@
 #include "platform/DurableFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -27,6 +28,10 @@ constexpr int TemporaryNameAttempts = 100;
 constexpr mode_t LockFileMode = 0644;
 // How often a writer that waits for another one's lock looks again.
 constexpr std::chrono::milliseconds LockRetryInterval{10};
+// The longest chain of symbolic links followed to the target, as the system's own limit.
+constexpr int MaxLinkHops = 40;
+// The permission bits a replaced file keeps: never setuid, setgid or sticky.
+constexpr mode_t KeptPermissions = 0777;
 
 class DurableFileErrorCategory : public std::error_category {
 public:
@@ -41,6 +46,8 @@ public:
             return "Not a regular file";
         case DurableFileErrc::LockLost:
             return "The lock is not held";
+        case DurableFileErrc::ForeignLink:
+            return "The symbolic link belongs to another user";
         }
         return "Unknown error";
     }
@@ -58,22 +65,96 @@ fs::path FolderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-/// The file a write replaces: `file` itself, or the file its symbolic link points to, so that a
-/// file kept elsewhere through a link stays there.
-fs::path TargetOf(const fs::path& file) {
-    std::error_code error;
-    if (fs::is_symlink(file, error)) {
-        auto resolved = fs::weakly_canonical(file, error);
-        if (!error) {
-            return resolved;
-        }
-    }
-    return file;
+/// Whether a symbolic link of `owner` may be followed: only this user's and the
+/// administrator's. Another user who may write in the folder could point a link of theirs at
+/// any file this user may write, and a game run as root would rewrite it.
+bool MayFollowLinkOf(uid_t owner) {
+    return owner == ::geteuid() || owner == 0;
 }
 
-bool IsDanglingLink(const fs::path& file) {
-    std::error_code error;
-    return fs::is_symlink(fs::symlink_status(file, error)) && !fs::exists(file, error);
+/// Where a link at `link` whose text is `text` leads: a relative text is taken from the link's
+/// folder, as the system takes it.
+fs::path LinkDestination(const fs::path& link, const fs::path& text) {
+    if (text.is_absolute() || !link.has_parent_path()) {
+        return text;
+    }
+    return link.parent_path() / text;
+}
+
+struct Resolution {
+    fs::path target;       ///< the file a write replaces; the file itself after an error
+    std::error_code error; ///< DanglingLink, ForeignLink, or the system's error (ELOOP)
+};
+
+/// The file a write replaces: `file` itself, or the file its chain of symbolic links leads to,
+/// so that a file kept elsewhere through a link stays there. Each link is looked at through a
+/// descriptor of its own, so that its owner and its text are those of one and the same link
+/// however fast someone switches it. A name that cannot be looked at (missing, in a folder that
+/// refuses) is taken as it is: creating the lock file beside it reports why.
+Resolution ResolveTarget(const fs::path& file) {
+    fs::path current = file;
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        FileDescriptor fd(::open(current.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+            if (hop > 0 && (errno == ENOENT || errno == ENOTDIR)) {
+                // Its target is never created: it may be a file on a drive that is not there now.
+                return {file, DurableFileErrc::DanglingLink};
+            }
+            return {current, {}};
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            return {current, {}};
+        }
+        if (!MayFollowLinkOf(info.st_uid)) {
+            return {file, DurableFileErrc::ForeignLink};
+        }
+        std::string text(PATH_MAX, '\0');
+        // An empty name reads the link the descriptor holds.
+        const ssize_t length = ::readlinkat(fd.get(), "", text.data(), text.size());
+        if (length < 0) {
+            return {file, SystemError(errno)};
+        }
+        if (static_cast<std::size_t>(length) >= text.size()) {
+            return {file, SystemError(ENAMETOOLONG)};
+        }
+        text.resize(static_cast<std::size_t>(length));
+        current = LinkDestination(current, text);
+    }
+    return {file, SystemError(ELOOP)};
+}
+
+/// What a name named at one moment: nothing, or one file with its owner and mode.
+struct Identity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+
+    static Identity Of(const struct stat& info) {
+        return {true, info.st_dev, info.st_ino, info.st_uid, info.st_gid, info.st_mode};
+    }
+    bool sameFile(const Identity& other) const {
+        return exists == other.exists &&
+               (!exists || (device == other.device && inode == other.inode));
+    }
+};
+
+/// Whether `file` still leads to `target`, and `target` still names the file it named when it
+/// was opened under the lock (`identity`): nobody moved, replaced or removed it, made one where
+/// there was none, or pointed a link elsewhere.
+bool StillLeadsTo(const fs::path& file, const fs::path& target, const Identity& identity) {
+    const Resolution now = ResolveTarget(file);
+    if (now.error || now.target != target) {
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0) {
+        return errno == ENOENT && !identity.exists;
+    }
+    return Identity::Of(info).sameFile(identity);
 }
 
 std::string TemporaryPrefix(const fs::path& target) {
@@ -170,6 +251,11 @@ FileDescriptor OpenLockFile(const fs::path& path, DurableFileError& failure) {
             return FileDescriptor();
         }
         FileDescriptor fd(::open(path.c_str(), O_RDWR | Flags));
+        if (!fd.valid() && errno == EROFS) {
+            // The file system is read-only: nothing can be saved there, whatever the lock file.
+            failure = Failure(SystemError(EROFS), About::Folder, FolderOf(path));
+            return FileDescriptor();
+        }
         if (!fd.valid() && errno == EACCES) {
             // Made by another user's copy of the game: a lock needs no write access.
             fd = FileDescriptor(::open(path.c_str(), O_RDONLY | Flags));
@@ -247,8 +333,15 @@ public:
     int fd() const { return m_fd.get(); }
     const fs::path& path() const { return m_path; }
     bool close() { return m_fd.close(); }
-    /// After the rename the name belongs to the target; nothing is left to remove.
-    void release() { m_path.clear(); }
+    /// After the rename the name belongs to the target; nothing is left to remove. Returns a
+    /// descriptor open for reading the file, now the target (invalid if it could not be opened).
+    FileDescriptor release() {
+        m_path.clear();
+        if (m_writing.valid()) {
+            ::flock(m_writing.get(), LOCK_UN);
+        }
+        return std::move(m_writing);
+    }
     /// Closes and removes the file (unless released).
     void discard() {
         m_fd.close();
@@ -326,53 +419,49 @@ void SyncFolder(const fs::path& target) {
 }
 
 /// The rename needs only the folder's permission, so it would replace a file the player
-/// protected. Refuses when the file has no write permission for anyone (which binds root too,
-/// who may open any file for writing) and when this user may not open it for writing (its
-/// permission bits, an access list, the immutable or append-only attribute).
-std::error_code RefuseProtectedFile(const fs::path& target) {
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+/// protected. Refuses when the file (`former`, as it was under the lock) has no write permission
+/// for anyone (which binds root too, who may open any file for writing) and when this user may
+/// not open it for writing (its permission bits, an access list, the immutable or append-only
+/// attribute, a read-only file system).
+std::error_code RefuseProtectedFile(const fs::path& target, const Identity& former) {
+    if (former.exists && S_ISREG(former.mode) &&
+        (former.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         return SystemError(EACCES);
     }
-    const FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.valid() && errno != ENOENT) {
+    const FileDescriptor fd(
+        ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    // ELOOP: a link now, which the look before the rename finds.
+    if (!fd.valid() && errno != ENOENT && errno != ELOOP) {
         return SystemError(errno);
     }
     return {};
 }
 
-} // namespace
-
-const std::error_category& DurableFileCategory() {
-    static const DurableFileErrorCategory category;
-    return category;
-}
-
-std::error_code make_error_code(DurableFileErrc error) {
-    return {static_cast<int>(error), DurableFileCategory()};
-}
-
-DurableFile::DurableFile(fs::path file) : m_file(std::move(file)), m_target(TargetOf(m_file)) {}
-
-fs::path DurableFile::lockFile() const {
-    std::string name = ".";
-    name += m_target.filename().string();
-    name += ".lock";
-    return FolderOf(m_target) / name;
-}
-
-DurableFileError DurableFile::lock(Clock::time_point deadline) {
-    unlock();
-    if (IsDanglingLink(m_file)) {
-        return Failure(DurableFileErrc::DanglingLink, About::Target, m_file);
+/// A game run as root in a player's folder (sudo keeping the home folder) must leave the
+/// player's lists the player's: the new file takes the owner and group of the file it replaces,
+/// or of its folder when there was none. Other users cannot give a file away, and need not.
+void KeepOwnership(int fd, const Identity& former, const fs::path& folder) {
+    if (::geteuid() != 0) {
+        return;
     }
-    return takeLock(deadline);
+    Identity owner = former;
+    if (!owner.exists) {
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0) {
+            return;
+        }
+        owner = Identity::Of(info);
+    }
+    if (owner.owner != ::geteuid() || owner.group != ::getegid()) {
+        // A file system without owners refuses; the file is then root's, as before.
+        static_cast<void>(::fchown(fd, owner.owner, owner.group));
+    }
 }
 
-DurableFileError DurableFile::takeLock(Clock::time_point deadline) {
-    unlock();
-    const fs::path path = lockFile();
+/// Takes the lock file `path` of `target`, waiting until `deadline` (see DurableFile::lock).
+/// `file` is the file as the caller names it, for the message when another writer holds it.
+DurableFileError TakeLock(const fs::path& path, const fs::path& target, const fs::path& file,
+                          DurableFile::Clock::time_point deadline, FileDescriptor& lock) {
     for (;;) {
         DurableFileError failure;
         FileDescriptor fd = OpenLockFile(path, failure);
@@ -388,23 +477,152 @@ DurableFileError DurableFile::takeLock(Clock::time_point deadline) {
         }
         // A writer whose lock file was removed under it may still be writing, under a lock no
         // longer at the name; its temporary file, locked until its rename, tells.
-        if (result == 0 && StillNamesLockedFile(fd, path) && !RemoveStaleTemporaries(m_target)) {
-            m_lock = std::move(fd);
+        if (result == 0 && StillNamesLockedFile(fd, path) && !RemoveStaleTemporaries(target)) {
+            lock = std::move(fd);
             return {};
         }
-        if (Clock::now() >= deadline) {
-            return Failure(DurableFileErrc::LockedElsewhere, About::Target, m_file);
+        if (DurableFile::Clock::now() >= deadline) {
+            return Failure(DurableFileErrc::LockedElsewhere, About::Target, file);
         }
         fd.close();
         std::this_thread::sleep_for(LockRetryInterval);
     }
 }
 
+OutsideFile FailedRead(OutsideFileError error, int systemError) {
+    OutsideFile result;
+    result.error = error;
+    result.systemError = systemError;
+    return result;
+}
+
+} // namespace
+
+const std::error_category& DurableFileCategory() {
+    static const DurableFileErrorCategory category;
+    return category;
+}
+
+std::error_code make_error_code(DurableFileErrc error) {
+    return {static_cast<int>(error), DurableFileCategory()};
+}
+
+/// The lock and the target as it was opened under it: what read() reads and replace() replaces.
+struct DurableFile::Held {
+    FileDescriptor lock;
+    /// What the target's name named under the lock.
+    Identity target;
+    /// The target opened for reading, when it exists and could be opened.
+    FileDescriptor contents;
+    /// Why it could not be opened, when it exists (EACCES for a file this user may not read).
+    int contentsError = 0;
+
+    /// Opens `path`, the target just worked out under the lock. False when it has become a
+    /// symbolic link since: the target is to be worked out again.
+    bool open(const fs::path& path) {
+        FileDescriptor fd(
+            ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+        struct stat info {};
+        if (fd.valid() && ::fstat(fd.get(), &info) == 0) {
+            target = Identity::Of(info);
+            contents = std::move(fd);
+            return true;
+        }
+        const int error = errno;
+        if (error == ELOOP) {
+            return false;
+        }
+        if (::lstat(path.c_str(), &info) != 0) {
+            target = Identity{};
+            return errno == ENOENT;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            return false;
+        }
+        target = Identity::Of(info);
+        contentsError = error;
+        return true;
+    }
+};
+
+DurableFile::DurableFile(fs::path file)
+    : m_file(std::move(file)), m_target(ResolveTarget(m_file).target) {}
+
+DurableFile::~DurableFile() = default;
+
+fs::path DurableFile::lockFile() const {
+    std::string name = ".";
+    name += m_target.filename().string();
+    name += ".lock";
+    return FolderOf(m_target) / name;
+}
+
+bool DurableFile::locked() const {
+    return m_held != nullptr;
+}
+
+void DurableFile::unlock() {
+    m_held.reset();
+}
+
+DurableFileError DurableFile::lock(Clock::time_point deadline) {
+    unlock();
+    for (;;) {
+        const Resolution resolved = ResolveTarget(m_file);
+        if (resolved.error) {
+            return Failure(resolved.error, About::Target, m_file);
+        }
+        m_target = resolved.target;
+        auto held = std::make_unique<Held>();
+        if (DurableFileError failure =
+                TakeLock(lockFile(), m_target, m_file, deadline, held->lock)) {
+            return failure;
+        }
+        // Under the lock the name must still lead to the target beside whose lock file this is
+        // (a writer that found it elsewhere has locked elsewhere), and the target is opened now,
+        // so that what is read under the lock is what is replaced.
+        const Resolution again = ResolveTarget(m_file);
+        if (!again.error && again.target == m_target && held->open(m_target)) {
+            m_held = std::move(held);
+            return {};
+        }
+        held.reset();
+        if (Clock::now() >= deadline) {
+            return Failure(DurableFileErrc::LockLost, About::Target, m_file);
+        }
+        std::this_thread::sleep_for(LockRetryInterval);
+    }
+}
+
+OutsideFile DurableFile::read(std::size_t maxBytes) const {
+    if (!m_held) {
+        return FailedRead(OutsideFileError::System, ENOLCK);
+    }
+    if (!m_held->target.exists) {
+        return FailedRead(OutsideFileError::Missing, ENOENT);
+    }
+    if (!m_held->contents.valid()) {
+        return FailedRead(OutsideFileError::System, m_held->contentsError);
+    }
+    return ReadOutsideFile(m_held->contents, maxBytes);
+}
+
 DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename& beforeRename) {
     if (!locked()) {
         return Failure(DurableFileErrc::LockLost, About::LockFile, lockFile());
     }
-    if (const std::error_code refused = RefuseProtectedFile(m_target)) {
+    const auto targetLost = [this] {
+        unlock();
+        return Failure(DurableFileErrc::LockLost, About::Target, m_file);
+    };
+    const Identity former = m_held->target;
+    if (!StillLeadsTo(m_file, m_target, former)) {
+        return targetLost();
+    }
+    if (const std::error_code refused = RefuseProtectedFile(m_target, former)) {
+        if (refused == std::errc::read_only_file_system) {
+            return Failure(refused, About::Folder, FolderOf(m_target));
+        }
         return Failure(refused, About::Target, m_file);
     }
 
@@ -413,13 +631,17 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
     if (const int error = temporary.open(m_target); error != 0) {
         return Failure(SystemError(error), About::Folder, FolderOf(m_target));
     }
+    KeepOwnership(temporary.fd(), former, FolderOf(m_target));
     // Keep the permissions the target had; a new file gets the usual 0666 less umask.
-    struct stat former {};
-    if (::stat(m_target.c_str(), &former) == 0 && S_ISREG(former.st_mode)) {
-        ::fchmod(temporary.fd(), former.st_mode & 07777);
+    if (former.exists && S_ISREG(former.mode)) {
+        ::fchmod(temporary.fd(), former.mode & KeptPermissions);
     }
     int writeError = WriteAll(temporary.fd(), bytes);
     if (writeError == 0 && ::fsync(temporary.fd()) != 0) {
+        writeError = errno;
+    }
+    struct stat written {};
+    if (writeError == 0 && ::fstat(temporary.fd(), &written) != 0) {
         writeError = errno;
     }
     if (writeError == 0 && !temporary.close()) {
@@ -432,27 +654,47 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
         beforeRename(temporary.path());
     }
     // Checked with the temporary file in place and locked: a writer that takes a new lock file
-    // after this check finds it and waits until the rename is done (see takeLock).
-    if (!StillNamesLockedFile(m_lock, lockFile())) {
+    // after this check finds it and waits until the rename is done (see TakeLock).
+    if (!StillNamesLockedFile(m_held->lock, lockFile())) {
         temporary.discard();
         unlock();
         return Failure(DurableFileErrc::LockLost, About::LockFile, lockFile());
     }
-    if (::rename(temporary.path().c_str(), m_target.c_str()) != 0) {
-        return Failure(SystemError(errno), About::Target, m_file);
+    if (!StillLeadsTo(m_file, m_target, former)) {
+        temporary.discard();
+        return targetLost();
     }
-    temporary.release();
+    if (::rename(temporary.path().c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        struct stat info {};
+        if (error == ENOENT && ::lstat(temporary.path().c_str(), &info) != 0) {
+            // Someone removed the temporary file; the target is still there.
+            const fs::path removed = temporary.path();
+            temporary.discard();
+            return Failure(SystemError(ENOENT), About::TemporaryFile, removed);
+        }
+        return Failure(SystemError(error), About::Target, m_file);
+    }
+    m_held->target = Identity::Of(written);
+    m_held->contents = temporary.release();
+    m_held->contentsError = m_held->contents.valid() ? 0 : EACCES;
     SyncFolder(m_target);
     return {};
 }
 
 void DurableFile::removeLeftoverTemporaries() {
+    unlock();
+    const Resolution resolved = ResolveTarget(m_file);
+    if (resolved.error) {
+        return;
+    }
+    m_target = resolved.target;
     if (!HasTemporaries(m_target)) {
         return; // nothing to do, and no lock file is made for nothing
     }
-    // Taking the lock removes them; a write in progress keeps them.
-    static_cast<void>(takeLock(Clock::now()));
-    unlock();
+    // Taking the lock removes them; a write in progress keeps them. It is released at once.
+    FileDescriptor lock;
+    static_cast<void>(TakeLock(lockFile(), m_target, m_file, Clock::now(), lock));
 }
 
 } // namespace zalindo

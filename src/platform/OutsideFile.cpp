@@ -60,6 +60,10 @@ OutsideFile ReadOutsideFile(const std::string& path, std::size_t maxBytes) {
         }
         return Failure(OutsideFileError::Missing, ENOENT);
     }
+    return ReadOutsideFile(fd, maxBytes);
+}
+
+OutsideFile ReadOutsideFile(const FileDescriptor& fd, std::size_t maxBytes) {
     // fstat on the open descriptor: no gap between the check and the read.
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
@@ -73,6 +77,10 @@ OutsideFile ReadOutsideFile(const std::string& path, std::size_t maxBytes) {
     }
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         return Failure(OutsideFileError::TooLarge, EFBIG);
+    }
+
+    if (::lseek(fd.get(), 0, SEEK_SET) != 0) {
+        return Failure(OutsideFileError::System, errno);
     }
 
     OutsideFile result;

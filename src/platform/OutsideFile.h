@@ -58,6 +58,10 @@ struct OutsideFile {
 /// and opened by its wide name; a FileDescriptor there is a C runtime descriptor.
 OutsideFile ReadOutsideFile(const std::string& path, std::size_t maxBytes);
 
+/// ReadOutsideFile for a file already open for reading: read whole from its start, with the
+/// same checks and cap.
+OutsideFile ReadOutsideFile(const FileDescriptor& file, std::size_t maxBytes);
+
 /// ReadOutsideFile for a reader that needs only the bytes (the cursor file): the whole file, or
 /// nothing for any failure (not a regular file, larger than `maxBytes`, unreadable), so a FIFO
 /// or a device under the name cannot block or flood the game.

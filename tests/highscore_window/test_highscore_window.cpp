@@ -496,8 +496,8 @@ private Q_SLOTS:
         QVERIFY(m_script->boxes[0].text.endsWith(QLatin1Char('.')));
         QVERIFY(m_form->isVisible());
         QCOMPARE(ShownOnAllTabs(), shown);
-        QCOMPARE(m_scores->entries(1), ClearedList); // reset in memory only
-        QCOMPARE(ReadBytes(File(1)), m_files[1]);
+        // The failed deletion deleted nothing, in memory either.
+        VerifyUntouched({1});
         if (button == QStringLiteral("BitBtn5")) {
             // The list before the failing one is already reset and written.
             QCOMPARE(m_scores->entries(0), ClearedList);

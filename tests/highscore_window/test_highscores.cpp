@@ -205,7 +205,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, scores->clear(3));
     }
 
-    // Each list is cleared and saved before the next is touched: a failed save stops there.
+    // Each list is cleared and saved before the next is touched: a failed save stops there, and
+    // the list whose save failed stays as it was, in memory too.
     void clearAllStopsAtAFailedSave() {
         for (const char* name : {"HighScoreLako.ini", "HighScoreSrednje.ini", "HighScoreTesko.ini"})
             Write(name, "Ana=9\r\n");
@@ -215,16 +216,16 @@ private Q_SLOTS:
 
         QVERIFY_THROWS_EXCEPTION(zalindo::AppError, scores->clearAll());
 
-        QCOMPARE(Lists(changed), (QList<int>{0, 1}));
+        QCOMPARE(Lists(changed), QList<int>{0});
         QCOMPARE(Bytes("HighScoreLako.ini"), ClearedFile);
-        QCOMPARE(scores->entries(1), ClearedList); // in memory only
+        QCOMPARE(scores->entries(1), ScoreList{"Ana=9"});
         QCOMPARE(Bytes("HighScoreSrednje.ini"), QByteArray("Ana=9\r\n"));
         QCOMPARE(scores->entries(2), ScoreList{"Ana=9"});
 
         QVERIFY(QDir(m_dir->path()).rmdir(".HighScoreSrednje.ini.lock"));
         changed.clear();
         scores->clearAll();
-        QCOMPARE(Lists(changed), QList<int>{2});
+        QCOMPARE(Lists(changed), (QList<int>{1, 2}));
         for (const char* name : {"HighScoreLako.ini", "HighScoreSrednje.ini", "HighScoreTesko.ini"})
             QCOMPARE(Bytes(name), ClearedFile);
     }

@@ -64,7 +64,7 @@ struct LockCase {
 };
 
 TEST_F(DurableFileTest, AFailedLockNamesTheFileAtFaultAndHoldsNothing) {
-    const std::vector<LockCase> cases = {
+    std::vector<LockCase> cases = {
         {"the folder is missing", [](const fs::path&) {}, "gone/list",
          System(std::errc::no_such_file_or_directory), About::Folder, "gone"},
         {"a path through a file", [](const fs::path& dir) { WriteBytes(dir / "plain", ""); },
@@ -84,7 +84,27 @@ TEST_F(DurableFileTest, AFailedLockNamesTheFileAtFaultAndHoldsNothing) {
         {"a symbolic link to nothing",
          [](const fs::path& dir) { fs::create_symlink("nowhere/list", dir / "list"); }, "list",
          DurableFileErrc::DanglingLink, About::Target, "list"},
+        {"links that never end",
+         [](const fs::path& dir) {
+             fs::create_symlink("other", dir / "list");
+             fs::create_symlink("list", dir / "other");
+         },
+         "list", System(std::errc::too_many_symbolic_link_levels), About::Target, "list"},
     };
+    if (::geteuid() == 0) {
+        // Root follows no link of another user's, not even to a file root may write.
+        cases.push_back({"another user's link",
+                         [](const fs::path& dir) {
+                             WriteBytes(dir / "elsewhere", "");
+                             ::chmod(dir.c_str(), 0777);
+                             RunInChild([&dir] {
+                                 BecomeUnprivileged();
+                                 fs::create_symlink("elsewhere", dir / "list");
+                                 return std::string();
+                             });
+                         },
+                         "list", DurableFileErrc::ForeignLink, About::Target, "list"});
+    }
     for (const LockCase& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
@@ -168,13 +188,14 @@ TEST_F(DurableFileTest, AFailedReplaceKeepsTheTargetAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(DurableFileTest, WithoutTheLockNothingIsWritten) {
-    // Never taken: not even the lock file is made.
+    // Never taken: not even the lock file is made, and nothing is read.
     {
         DurableFile file(Path("list"));
         const DurableFileError error = file.replace("new");
         EXPECT_EQ(error.code, DurableFileErrc::LockLost);
         EXPECT_EQ(error.about, About::LockFile);
         EXPECT_EQ(error.path, Lock());
+        EXPECT_EQ(file.read(100).systemError, ENOLCK);
         EXPECT_TRUE(AllNames(dir_).empty());
     }
     // Lost while the temporary file was written: its lock file was removed, or replaced.
@@ -251,23 +272,104 @@ TEST_F(DurableFileTest, AFileSizeLimitFailsTheWriteAndTheProgramGoesOn) {
 TEST_F(DurableFileTest, AWriteGoesBesideTheFileALinkPointsToAndKeepsItsPermissions) {
     fs::create_directory(Path("elsewhere"));
     WriteBytes(Path("elsewhere") / "real", "old");
-    ::chmod(Path("elsewhere/real").c_str(), 0640);
+    // Setuid and setgid bits are not kept: a list is no program.
+    ::chmod(Path("elsewhere/real").c_str(), 06640);
     fs::create_symlink("elsewhere/real", Path("link"));
 
     DurableFile file(Path("link"));
     EXPECT_EQ(file.target(), Path("elsewhere/real"));
     EXPECT_EQ(file.lockFile(), Path("elsewhere/.real.lock"));
     ASSERT_FALSE(file.lock(Clock::now()));
+    EXPECT_EQ(file.read(100).bytes, "old");
     fs::path temporary;
     EXPECT_FALSE(file.replace("new", [&temporary](const fs::path& t) { temporary = t; }));
     // The name form that the clean-up of killed writes relies on.
     EXPECT_EQ(temporary, Path("elsewhere/.real." + std::to_string(::getpid()) + ".0.tmp"));
     EXPECT_TRUE(file.locked());
 
+    EXPECT_EQ(file.read(100).bytes, "new");
     EXPECT_TRUE(fs::is_symlink(Path("link")));
     EXPECT_EQ(ReadBytes(Path("elsewhere/real")), "new");
     EXPECT_EQ(ModeOf(Path("elsewhere/real")), 0640u);
     EXPECT_EQ(AllNames(Path("elsewhere")), (std::vector<std::string>{".real.lock", "real"}));
+}
+
+// What is read under the lock is what a write replaces. Someone who changes what the file's name
+// leads to after the lock was taken (the player moving the list, another user swapping files
+// in a shared folder) makes the write start over rather than put the new contents, made from
+// one file, over another.
+TEST_F(DurableFileTest, AWriteReplacesOnlyTheFileReadUnderTheLock) {
+    struct Change {
+        const char* what;
+        std::function<void(const fs::path& dir)> arrange; // before the lock
+        std::function<void(const fs::path& dir)> change;  // under it
+        std::string readFirst;                            // "" for no file
+        std::string where;                                // the target afterwards
+    };
+    const auto putFile = [](const fs::path& file, const std::string& bytes) {
+        const fs::path other = file.parent_path() / "incoming";
+        WriteBytes(other, bytes);
+        fs::rename(other, file);
+    };
+    const std::vector<Change> changes = {
+        {"the file replaced by another", [](const fs::path& dir) { WriteBytes(dir / "list", "a"); },
+         [&putFile](const fs::path& dir) { putFile(dir / "list", "b"); }, "a", "list"},
+        {"a file put where there was none", [](const fs::path&) {},
+         [&putFile](const fs::path& dir) { putFile(dir / "list", "b"); }, "", "list"},
+        {"the link pointed elsewhere",
+         [](const fs::path& dir) {
+             WriteBytes(dir / "a", "a");
+             WriteBytes(dir / "b", "b");
+             fs::create_symlink("a", dir / "list");
+         },
+         [](const fs::path& dir) {
+             fs::create_symlink("b", dir / "link");
+             fs::rename(dir / "link", dir / "list");
+         },
+         "a", "b"},
+        {"the file moved behind a link",
+         [](const fs::path& dir) {
+             WriteBytes(dir / "list", "a");
+             fs::create_directory(dir / "synced");
+         },
+         [](const fs::path& dir) {
+             fs::rename(dir / "list", dir / "synced" / "list");
+             WriteBytes(dir / "synced" / "list", "b");
+             fs::create_symlink("synced/list", dir / "list");
+         },
+         "a", "synced/list"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.arrange(dir_);
+        DurableFile file(Path("list"));
+        ASSERT_FALSE(file.lock(Clock::now()));
+        const zalindo::OutsideFile first = file.read(100);
+        EXPECT_EQ(first.bytes, c.readFirst);
+        EXPECT_EQ(first.error, c.readFirst.empty() ? zalindo::OutsideFileError::Missing
+                                                   : zalindo::OutsideFileError::None);
+        c.change(dir_);
+
+        const DurableFileError error = file.replace("new");
+        EXPECT_EQ(error.code, DurableFileErrc::LockLost);
+        EXPECT_EQ(error.about, About::Target);
+        EXPECT_EQ(error.path, Path("list"));
+        EXPECT_FALSE(file.locked());
+        EXPECT_EQ(ReadBytes(Path(c.where)), "b");
+        const auto names = AllNames(dir_);
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [](const std::string& name) { return name.ends_with(".tmp"); }),
+                  0);
+
+        // Started over, the file now under the name is read and replaced.
+        ASSERT_FALSE(file.lock(Clock::now()));
+        EXPECT_EQ(file.target(), Path(c.where));
+        EXPECT_EQ(file.read(100).bytes, "b");
+        EXPECT_FALSE(file.replace("new"));
+        EXPECT_EQ(ReadBytes(Path(c.where)), "new");
+    }
 }
 
 // Other users' copies sharing the folder must be able to open the lock file.
