@@ -61,7 +61,7 @@ std::string ReadFailureText(const OutsideFile& read, const fs::path& file) {
     case OutsideFileError::DanglingLink: {
         std::error_code error;
         const fs::path target = fs::read_symlink(file, error);
-        return "The symbolic link points to \"" + ShownUtf8(target.native()) +
+        return "The symbolic link points to \"" + ShownUtf8(target.string()) +
                "\", which does not exist";
     }
     case OutsideFileError::NotRegular:
@@ -264,7 +264,7 @@ ScoreList ParseTable(std::string_view bytes) {
 std::string DisplayPath(const fs::path& file) {
     std::error_code error;
     const fs::path full = fs::absolute(file, error);
-    return ShownUtf8(error ? file.native() : full.lexically_normal().native());
+    return ShownUtf8(error ? file.string() : full.lexically_normal().string());
 }
 
 fs::path LockFileFor(const fs::path& listFile) {
