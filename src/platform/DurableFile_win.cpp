@@ -4,19 +4,25 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <aclapi.h>
+
 // The Windows means of the same promises: the lock is a byte-range lock (LockFileEx) on the lock
 // file, which Windows lets go when its holder ends however it ends; the new contents go to a
 // temporary file beside the target, are flushed (FlushFileBuffers) and moved over the target
-// (MoveFileExW with write-through). Paths stay wide from the caller's std::filesystem::path to
-// the system.
+// (MoveFileExW with write-through). The list is opened under the lock, and the same file (its
+// volume and file index) must still be under its name at the move. Paths stay wide from the
+// caller's std::filesystem::path to the system.
 
 namespace zalindo {
 
@@ -32,10 +38,16 @@ constexpr int TemporaryNameAttempts = 100;
 // How often a writer that waits for another one's lock looks again.
 constexpr std::chrono::milliseconds LockRetryInterval{10};
 // A list another program holds open (an editor, a virus scanner, a backup) cannot be replaced
-// meanwhile; the write tries again for this long, the lists' own lock wait, before it reports
-// the list busy. Nothing is lost: the target keeps its contents, the caller its result.
-constexpr std::chrono::milliseconds SharingWait{3000};
+// meanwhile; the write tries again until the lock's deadline before it reports the list busy.
+// Nothing is lost: the target keeps its contents, the caller its result.
 constexpr std::chrono::milliseconds SharingRetryInterval{50};
+// The longest chain of symbolic links followed to the target, as the system's own limit.
+constexpr int MaxLinkHops = 31;
+// What a replaced list keeps of its attributes: what the player set (hidden, not indexed) and the
+// archive mark. Never read-only (refused before), system, temporary or offline.
+constexpr DWORD KeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_ARCHIVE;
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // Windows' byte-range locks are mandatory for the locked bytes, so the byte that is locked lies
 // far past the end of any lock or temporary file: reading and writing the file stay free.
 constexpr DWORD LockedByteHigh = 0x7FFFFFFF;
@@ -53,6 +65,8 @@ public:
             return "Not a regular file";
         case DurableFileErrc::LockLost:
             return "The lock is not held";
+        case DurableFileErrc::ForeignLink:
+            return "The symbolic link belongs to another user";
         }
         return "Unknown error";
     }
@@ -72,24 +86,6 @@ DurableFileError Failure(std::error_code code, About about, fs::path path) {
 
 fs::path FolderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
-/// The file a write replaces: `file` itself, or the file its symbolic link points to, so that a
-/// file kept elsewhere through a link stays there.
-fs::path TargetOf(const fs::path& file) {
-    std::error_code error;
-    if (fs::is_symlink(file, error)) {
-        auto resolved = fs::weakly_canonical(file, error);
-        if (!error) {
-            return resolved;
-        }
-    }
-    return file;
-}
-
-bool IsDanglingLink(const fs::path& file) {
-    std::error_code error;
-    return fs::is_symlink(fs::symlink_status(file, error)) && !fs::exists(file, error);
 }
 
 /// Owns a Windows handle.
@@ -126,6 +122,176 @@ private:
 
 HANDLE HandleOf(const FileDescriptor& fd) {
     return reinterpret_cast<HANDLE>(::_get_osfhandle(fd.get()));
+}
+
+/// The user this program runs as, for the owner of symbolic links.
+class TokenUser {
+public:
+    TokenUser() {
+        HANDLE token = nullptr;
+        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+            return;
+        }
+        DWORD size = 0;
+        ::GetTokenInformation(token, ::TokenUser, nullptr, 0, &size);
+        m_buffer.resize(size);
+        if (size == 0 || !::GetTokenInformation(token, ::TokenUser, m_buffer.data(), size, &size)) {
+            m_buffer.clear();
+        }
+        ::CloseHandle(token);
+    }
+    PSID sid() const {
+        return m_buffer.empty() ? nullptr
+                                : reinterpret_cast<const TOKEN_USER*>(m_buffer.data())->User.Sid;
+    }
+
+private:
+    std::vector<unsigned char> m_buffer;
+};
+
+/// Whether the symbolic link open as `link` may be followed: only this user's and the
+/// administrators' (an elevated program's files belong to the Administrators group). Another
+/// user who may write in the folder could point a link of theirs at any file this user may
+/// write. A link whose owner cannot be told is not followed either.
+bool MayFollowLink(HANDLE link) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(link, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                          nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    static const TokenUser user;
+    const bool mine = owner != nullptr && user.sid() != nullptr && ::EqualSid(owner, user.sid());
+    const bool administrators =
+        owner != nullptr && (::IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
+                             ::IsWellKnownSid(owner, WinLocalSystemSid));
+    ::LocalFree(descriptor);
+    return mine || administrators;
+}
+
+/// The reparse data of a symbolic link or a junction, as the file system keeps it.
+struct LinkData {
+    ULONG tag;
+    USHORT dataLength;
+    USHORT reserved;
+    USHORT substituteOffset;
+    USHORT substituteLength;
+    USHORT printOffset;
+    USHORT printLength;
+};
+
+/// The text of the link open as `link` (a junction's or a symbolic link's), read from that very
+/// handle; false when it cannot be read.
+bool LinkText(HANDLE link, ULONG tag, fs::path& text, bool& relative) {
+    std::vector<unsigned char> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD got = 0;
+    if (!::DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
+                           static_cast<DWORD>(buffer.size()), &got, nullptr) ||
+        got < sizeof(LinkData)) {
+        return false;
+    }
+    LinkData data{};
+    std::memcpy(&data, buffer.data(), sizeof(data));
+    // A symbolic link's names follow a flags word that a junction's lack.
+    std::size_t names = sizeof(LinkData);
+    relative = false;
+    if (tag == IO_REPARSE_TAG_SYMLINK) {
+        ULONG flags = 0;
+        if (got < names + sizeof(flags)) {
+            return false;
+        }
+        std::memcpy(&flags, buffer.data() + names, sizeof(flags));
+        relative = (flags & SYMLINK_FLAG_RELATIVE) != 0;
+        names += sizeof(flags);
+    }
+    const auto name = [&](USHORT offset, USHORT length, std::wstring& out) {
+        if (names + offset + length > got || length % sizeof(wchar_t) != 0) {
+            return false;
+        }
+        out.resize(length / sizeof(wchar_t));
+        std::memcpy(out.data(), buffer.data() + names + offset, length);
+        return true;
+    };
+    std::wstring print;
+    std::wstring substitute;
+    if (!name(data.printOffset, data.printLength, print) ||
+        !name(data.substituteOffset, data.substituteLength, substitute)) {
+        return false;
+    }
+    if (print.empty()) {
+        // "\??\C:\folder": the system's own form of a path.
+        constexpr std::wstring_view NtPrefix = L"\\??\\";
+        print = substitute.starts_with(NtPrefix) ? substitute.substr(NtPrefix.size()) : substitute;
+    }
+    text = print;
+    return !print.empty();
+}
+
+struct Resolution {
+    fs::path target;       ///< the file a write replaces; the file itself after an error
+    std::error_code error; ///< DanglingLink, ForeignLink, or the system's error (ELOOP)
+};
+
+/// Opens whatever is under `path` itself (a link is not followed, a folder opens too) for its
+/// attributes and, when it may, its owner.
+Handle OpenNameItself(const fs::path& path) {
+    constexpr DWORD Flags = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
+    Handle handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, ShareAll,
+                                nullptr, OPEN_EXISTING, Flags, nullptr));
+    if (!handle.valid() && ::GetLastError() == ERROR_ACCESS_DENIED) {
+        handle = Handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr,
+                                      OPEN_EXISTING, Flags, nullptr));
+    }
+    return handle;
+}
+
+/// The reparse tag of a symbolic link or a junction open as `handle`; 0 for anything else
+/// (a file, a folder, or a reparse point that is no link, such as a file kept in the cloud).
+ULONG LinkTagOf(HANDLE handle) {
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof(info)) ||
+        (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return 0;
+    }
+    return info.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
+                   info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT
+               ? info.ReparseTag
+               : 0;
+}
+
+/// The file a write replaces: `file` itself, or the file its chain of links leads to, so that a
+/// file kept elsewhere through a link stays there. Each link's owner and text are read through
+/// one handle, so that they are those of one and the same link however fast someone switches
+/// it. A name that cannot be looked at (missing, in a folder that refuses) is taken as it is:
+/// creating the lock file beside it reports why.
+Resolution ResolveTarget(const fs::path& file) {
+    fs::path current = file;
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        const Handle handle = OpenNameItself(current);
+        if (!handle.valid()) {
+            const DWORD error = ::GetLastError();
+            if (hop > 0 && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
+                // Its target is never created: it may be a file on a drive that is not there now.
+                return {file, DurableFileErrc::DanglingLink};
+            }
+            return {current, {}};
+        }
+        const ULONG tag = LinkTagOf(handle.get());
+        if (tag == 0) {
+            return {current, {}};
+        }
+        if (!MayFollowLink(handle.get())) {
+            return {file, DurableFileErrc::ForeignLink};
+        }
+        fs::path text;
+        bool relative = false;
+        if (!LinkText(handle.get(), tag, text, relative)) {
+            return {file, Win32Error(::GetLastError())};
+        }
+        current = relative || text.is_relative() ? FolderOf(current) / text : text;
+        current = current.lexically_normal();
+    }
+    return {file, SystemError(ELOOP)};
 }
 
 /// Takes the exclusive lock on `file` without waiting; returns 0 or the system's error
@@ -316,6 +482,82 @@ bool StillNamesLockedFile(const FileDescriptor& lock, const fs::path& path) {
            IdentityOf(current.get(), named) && locked == named;
 }
 
+/// What a name named at one moment: nothing, or one file with its attributes.
+struct Named {
+    bool exists = false;
+    bool link = false;
+    FileIdentity identity;
+    DWORD attributes = 0;
+};
+
+/// What is under `path` now, a link not followed; false when that cannot be told.
+bool LookAt(const fs::path& path, Named& named) {
+    named = Named{};
+    const Handle handle = OpenNameItself(path);
+    if (!handle.valid()) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle.get(), &info)) {
+        return false;
+    }
+    named.exists = true;
+    named.link = LinkTagOf(handle.get()) != 0;
+    named.identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    named.attributes = info.dwFileAttributes;
+    return true;
+}
+
+/// Whether `file` still leads to `target`, and `target` still names the file it named when it
+/// was opened under the lock (`former`): nobody moved, replaced or removed it, made one where
+/// there was none, or pointed a link elsewhere.
+bool StillLeadsTo(const fs::path& file, const fs::path& target, const Named& former) {
+    const Resolution now = ResolveTarget(file);
+    Named named;
+    if (now.error || now.target != target || !LookAt(target, named)) {
+        return false;
+    }
+    return named.exists == former.exists && (!named.exists || named.identity == former.identity);
+}
+
+/// Takes the lock file `path` of `target`, waiting until `deadline` (see DurableFile::lock).
+/// `file` is the file as the caller names it, for the message when another writer holds it.
+DurableFileError TakeLock(const fs::path& path, const fs::path& target, const fs::path& file,
+                          std::chrono::steady_clock::time_point deadline, FileDescriptor& lock) {
+    for (;;) {
+        DurableFileError failure;
+        bool busy = false;
+        FileDescriptor fd = OpenLockFile(path, failure, busy);
+        if (!fd.valid() && !busy) {
+            return failure;
+        }
+        const DWORD lockError =
+            fd.valid() ? LockWithoutWaiting(HandleOf(fd)) : ERROR_LOCK_VIOLATION;
+        if (lockError != 0 && lockError != ERROR_LOCK_VIOLATION) {
+            return Failure(Win32Error(lockError), About::Folder, FolderOf(path));
+        }
+        // A writer whose lock file was removed under it may still be writing, under a lock no
+        // longer at the name; its temporary file, locked until its move, tells.
+        if (lockError == 0 && StillNamesLockedFile(fd, path) && !RemoveStaleTemporaries(target)) {
+            lock = std::move(fd);
+            return {};
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return Failure(DurableFileErrc::LockedElsewhere, About::Target, file);
+        }
+        fd.close();
+        std::this_thread::sleep_for(LockRetryInterval);
+    }
+}
+
+OutsideFile FailedRead(OutsideFileError error, int systemError) {
+    OutsideFile result;
+    result.error = error;
+    result.systemError = systemError;
+    return result;
+}
+
 /// A temporary file beside the target that removes itself unless it was moved into place. Its
 /// handle stays open, with its byte locked, until the move: that marks it as being written (see
 /// RemoveStaleTemporaries), and others may read it or move it but not write it meanwhile.
@@ -473,54 +715,134 @@ std::error_code make_error_code(DurableFileErrc error) {
     return {static_cast<int>(error), DurableFileCategory()};
 }
 
-DurableFile::DurableFile(fs::path file) : m_file(std::move(file)), m_target(TargetOf(m_file)) {}
+/// The lock and the target as it was opened under it: what read() reads and replace() replaces.
+struct DurableFile::Held {
+    FileDescriptor lock;
+    /// The lock's deadline, which also bounds the wait for a list another program holds open.
+    Clock::time_point deadline;
+    /// What the target's name named under the lock.
+    Named target;
+    /// The target opened for reading, when it exists and could be opened.
+    FileDescriptor contents;
+    /// Why it could not be opened, when it exists (EACCES for a file this user may not read).
+    int contentsError = 0;
+
+    /// Opens `path`, the target just worked out under the lock. False when it has become a
+    /// link since, or cannot be looked at: the target is to be worked out again.
+    bool open(const fs::path& path) {
+        contents = FileDescriptor();
+        contentsError = 0;
+        // Every share mode: holding the list open under the lock keeps out no other program.
+        Handle file(::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        const DWORD openError = file.valid() ? 0 : ::GetLastError();
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (file.valid() && ::GetFileInformationByHandle(file.get(), &info)) {
+            if (LinkTagOf(file.get()) != 0) {
+                return false;
+            }
+            target.exists = true;
+            target.link = false;
+            target.identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+            target.attributes = info.dwFileAttributes;
+            const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file.get()),
+                                             _O_RDONLY | _O_BINARY);
+            if (fd < 0) {
+                contentsError = EMFILE;
+                return true;
+            }
+            file.release(); // the descriptor owns it now
+            contents = FileDescriptor(fd);
+            return true;
+        }
+        if (!LookAt(path, target) || target.link) {
+            return false;
+        }
+        if (target.exists) {
+            contentsError = (target.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                                ? EISDIR
+                                : ErrnoFromWin32(openError != 0 ? openError : ::GetLastError());
+        }
+        return true;
+    }
+};
+
+DurableFile::DurableFile(fs::path file)
+    : m_file(std::move(file)), m_target(ResolveTarget(m_file).target) {}
+
+DurableFile::~DurableFile() = default;
 
 fs::path DurableFile::lockFile() const {
     return FolderOf(m_target) / (L"." + m_target.filename().native() + L".lock");
 }
 
-DurableFileError DurableFile::lock(Clock::time_point deadline) {
-    unlock();
-    if (IsDanglingLink(m_file)) {
-        return Failure(DurableFileErrc::DanglingLink, About::Target, m_file);
-    }
-    return takeLock(deadline);
+bool DurableFile::locked() const {
+    return m_held != nullptr;
 }
 
-DurableFileError DurableFile::takeLock(Clock::time_point deadline) {
+void DurableFile::unlock() {
+    m_held.reset();
+}
+
+DurableFileError DurableFile::lock(Clock::time_point deadline) {
     unlock();
-    const fs::path path = lockFile();
     for (;;) {
-        DurableFileError failure;
-        bool busy = false;
-        FileDescriptor fd = OpenLockFile(path, failure, busy);
-        if (!fd.valid() && !busy) {
+        const Resolution resolved = ResolveTarget(m_file);
+        if (resolved.error) {
+            return Failure(resolved.error, About::Target, m_file);
+        }
+        m_target = resolved.target;
+        auto held = std::make_unique<Held>();
+        held->deadline = deadline;
+        if (DurableFileError failure =
+                TakeLock(lockFile(), m_target, m_file, deadline, held->lock)) {
             return failure;
         }
-        const DWORD lockError =
-            fd.valid() ? LockWithoutWaiting(HandleOf(fd)) : ERROR_LOCK_VIOLATION;
-        if (lockError != 0 && lockError != ERROR_LOCK_VIOLATION) {
-            return Failure(Win32Error(lockError), About::Folder, FolderOf(path));
-        }
-        // A writer whose lock file was removed under it may still be writing, under a lock no
-        // longer at the name; its temporary file, locked until its move, tells.
-        if (lockError == 0 && StillNamesLockedFile(fd, path) && !RemoveStaleTemporaries(m_target)) {
-            m_lock = std::move(fd);
+        // Under the lock the name must still lead to the target beside whose lock file this is
+        // (a writer that found it elsewhere has locked elsewhere), and the target is opened now,
+        // so that what is read under the lock is what is replaced.
+        const Resolution again = ResolveTarget(m_file);
+        if (!again.error && again.target == m_target && held->open(m_target)) {
+            m_held = std::move(held);
             return {};
         }
+        held.reset();
         if (Clock::now() >= deadline) {
-            return Failure(DurableFileErrc::LockedElsewhere, About::Target, m_file);
+            return Failure(DurableFileErrc::LockLost, About::Target, m_file);
         }
-        fd.close();
         std::this_thread::sleep_for(LockRetryInterval);
     }
+}
+
+OutsideFile DurableFile::read(std::size_t maxBytes) const {
+    if (!m_held) {
+        return FailedRead(OutsideFileError::System, ENOLCK);
+    }
+    if (!m_held->target.exists) {
+        return FailedRead(OutsideFileError::Missing, ENOENT);
+    }
+    if (m_held->contentsError == EISDIR) {
+        return FailedRead(OutsideFileError::NotRegular, EISDIR);
+    }
+    if (!m_held->contents.valid()) {
+        return FailedRead(OutsideFileError::System, m_held->contentsError);
+    }
+    return ReadOutsideFile(m_held->contents, maxBytes);
 }
 
 DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename& beforeRename) {
     if (!locked()) {
         return Failure(DurableFileErrc::LockLost, About::LockFile, lockFile());
     }
-    const auto deadline = Clock::now() + SharingWait;
+    const auto targetLost = [this] {
+        unlock();
+        return Failure(DurableFileErrc::LockLost, About::Target, m_file);
+    };
+    const Named former = m_held->target;
+    if (!StillLeadsTo(m_file, m_target, former)) {
+        return targetLost();
+    }
+    const Clock::time_point deadline = m_held->deadline;
     if (const std::error_code refused = RefuseProtectedFile(m_target, deadline)) {
         return Failure(refused, About::Target, m_file);
     }
@@ -539,38 +861,75 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
         return Failure(Win32Error(writeError), About::TemporaryFile, path);
     }
     // Keep what the player set on the list that Windows keeps in its attributes (hidden, not
-    // indexed); a read-only list was refused above.
-    if (const DWORD former = AttributesOf(m_target); former != INVALID_FILE_ATTRIBUTES) {
-        constexpr DWORD Kept =
-            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_ARCHIVE;
-        if ((former & Kept) != 0) {
-            ::SetFileAttributesW(temporary.path().c_str(), former & Kept);
-        }
+    // indexed), as it was under the lock; nothing else carries over.
+    if (former.exists && (former.attributes & KeptAttributes) != 0) {
+        ::SetFileAttributesW(temporary.path().c_str(), former.attributes & KeptAttributes);
     }
+    // Read back after the move: the list as it is then.
+    Handle written(::CreateFileW(temporary.path().c_str(), GENERIC_READ, ShareAll, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (beforeRename) {
         beforeRename(temporary.path());
     }
     // Checked with the temporary file in place and locked: a writer that takes a new lock file
-    // after this check finds it and waits until the move is done (see takeLock).
-    if (!StillNamesLockedFile(m_lock, lockFile())) {
+    // after this check finds it and waits until the move is done (see TakeLock).
+    if (!StillNamesLockedFile(m_held->lock, lockFile())) {
         temporary.discard();
         unlock();
         return Failure(DurableFileErrc::LockLost, About::LockFile, lockFile());
     }
+    if (!StillLeadsTo(m_file, m_target, former)) {
+        temporary.discard();
+        return targetLost();
+    }
+    // No handle of this game's may stand in the way of the move.
+    m_held->contents.close();
     if (const std::error_code moveError = MoveOver(temporary.path(), m_target, deadline)) {
+        if (moveError == std::errc::no_such_file_or_directory &&
+            AttributesOf(temporary.path()) == INVALID_FILE_ATTRIBUTES) {
+            // Someone removed the temporary file; the target is still there.
+            const fs::path removed = temporary.path();
+            temporary.discard();
+            static_cast<void>(m_held->open(m_target));
+            return Failure(SystemError(ENOENT), About::TemporaryFile, removed);
+        }
+        temporary.discard();
+        static_cast<void>(m_held->open(m_target));
         return Failure(moveError, About::Target, m_file);
     }
     temporary.release();
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (written.valid() && ::GetFileInformationByHandle(written.get(), &info)) {
+        m_held->target = {
+            true, false,
+            FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow},
+            info.dwFileAttributes};
+        const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(written.get()),
+                                         _O_RDONLY | _O_BINARY);
+        if (fd >= 0) {
+            written.release();
+            m_held->contents = FileDescriptor(fd);
+        }
+    } else {
+        static_cast<void>(m_held->open(m_target));
+    }
+    m_held->contentsError = m_held->contents.valid() ? 0 : EACCES;
     return {};
 }
 
 void DurableFile::removeLeftoverTemporaries() {
+    unlock();
+    const Resolution resolved = ResolveTarget(m_file);
+    if (resolved.error) {
+        return; // nothing is done where a link would not be followed
+    }
+    m_target = resolved.target;
     if (!HasTemporaries(m_target)) {
         return; // nothing to do, and no lock file is made for nothing
     }
-    // Taking the lock removes them; a write in progress keeps them.
-    static_cast<void>(takeLock(Clock::now()));
-    unlock();
+    // Taking the lock removes them; a write in progress keeps them. It is released at once.
+    FileDescriptor lock;
+    static_cast<void>(TakeLock(lockFile(), m_target, m_file, Clock::now(), lock));
 }
 
 } // namespace zalindo

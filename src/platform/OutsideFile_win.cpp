@@ -63,6 +63,50 @@ HANDLE OpenForReading(const std::wstring& path) {
     }
 }
 
+/// Reads the file open as `file` whole from where it stands, with the checks and cap of
+/// ReadOutsideFile.
+OutsideFile ReadOpenFile(HANDLE file, std::size_t maxBytes) {
+    // Checked on the open handle: no gap between the check and the read. A pipe or a device
+    // (CON, NUL, COM1 are names in every folder) is no file to read whole.
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        return Failure(OutsideFileError::NotRegular, 0);
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) {
+        return Failure(OutsideFileError::System, ErrnoFromWin32(::GetLastError()));
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return Failure(OutsideFileError::NotRegular, EISDIR);
+    }
+    const unsigned long long size =
+        (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > maxBytes) {
+        return Failure(OutsideFileError::TooLarge, EFBIG);
+    }
+
+    OutsideFile result;
+    result.bytes.reserve(static_cast<std::size_t>(size));
+    std::string chunk(ReadChunk, '\0');
+    for (;;) {
+        // One byte more than the cap is enough to tell a file that grew past it; the size read
+        // above only reserves room.
+        const std::size_t room = maxBytes - result.bytes.size() + 1;
+        const auto want = static_cast<DWORD>(std::min<std::size_t>(chunk.size(), room));
+        DWORD got = 0;
+        if (!::ReadFile(file, chunk.data(), want, &got, nullptr)) {
+            return Failure(OutsideFileError::System, ErrnoFromWin32(::GetLastError()));
+        }
+        if (got == 0) {
+            break;
+        }
+        result.bytes.append(chunk.data(), got);
+        if (result.bytes.size() > maxBytes) {
+            return Failure(OutsideFileError::TooLarge, EFBIG);
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 // On Windows a FileDescriptor is a C runtime descriptor, which owns the Windows handle it was
@@ -113,45 +157,21 @@ OutsideFile ReadOutsideFile(const std::string& path, std::size_t maxBytes) {
         }
         return Failure(OutsideFileError::System, ErrnoFromWin32(error));
     }
-    // Checked on the open handle: no gap between the check and the read. A pipe or a device
-    // (CON, NUL, COM1 are names in every folder) is no file to read whole.
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
-        return Failure(OutsideFileError::NotRegular, 0);
+    return ReadOpenFile(file.get(), maxBytes);
+}
+
+OutsideFile ReadOutsideFile(const FileDescriptor& file, std::size_t maxBytes) {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.get()));
+    if (!file.valid() || handle == INVALID_HANDLE_VALUE) {
+        return Failure(OutsideFileError::System, EBADF);
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file.get(), &info)) {
+    // Whole, from its start, wherever an earlier read left off.
+    LARGE_INTEGER start{};
+    if (::GetFileType(handle) == FILE_TYPE_DISK &&
+        !::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) {
         return Failure(OutsideFileError::System, ErrnoFromWin32(::GetLastError()));
     }
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Failure(OutsideFileError::NotRegular, EISDIR);
-    }
-    const unsigned long long size =
-        (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    if (size > maxBytes) {
-        return Failure(OutsideFileError::TooLarge, EFBIG);
-    }
-
-    OutsideFile result;
-    result.bytes.reserve(static_cast<std::size_t>(size));
-    std::string chunk(ReadChunk, '\0');
-    for (;;) {
-        // One byte more than the cap is enough to tell a file that grew past it; the size read
-        // above only reserves room.
-        const std::size_t room = maxBytes - result.bytes.size() + 1;
-        const auto want = static_cast<DWORD>(std::min<std::size_t>(chunk.size(), room));
-        DWORD got = 0;
-        if (!::ReadFile(file.get(), chunk.data(), want, &got, nullptr)) {
-            return Failure(OutsideFileError::System, ErrnoFromWin32(::GetLastError()));
-        }
-        if (got == 0) {
-            break;
-        }
-        result.bytes.append(chunk.data(), got);
-        if (result.bytes.size() > maxBytes) {
-            return Failure(OutsideFileError::TooLarge, EFBIG);
-        }
-    }
-    return result;
+    return ReadOpenFile(handle, maxBytes);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <set>
@@ -207,7 +208,7 @@ int RunCopy(const std::vector<std::wstring>& arguments) {
             if (durable.lock(Clock::now() + 10s)) {
                 return 4;
             }
-            const zalindo::OutsideFile now = zalindo::ReadOutsideFile(file.string(), 1 << 20);
+            const zalindo::OutsideFile now = durable.read(1 << 20);
             const std::string line = tag + " " + std::to_string(n) + "\r\n";
             const DurableFileError error = durable.replace(now.bytes + line);
             durable.unlock();
@@ -288,15 +289,16 @@ TEST_F(DurableFileWindows, AListHeldOpenElsewhereIsWaitedForThenReportedBusy) {
         SCOPED_TRACE(fs::path(share).string());
         WriteBytes(Path(L"list"), "old\r\n");
         DurableFile file(Path(L"list"));
-        ASSERT_FALSE(file.lock(Clock::now()));
+        // The wait ends at the lock's deadline, as every wait of a save does.
+        const auto start = Clock::now();
+        ASSERT_FALSE(file.lock(start + 2s));
         const auto before = AllNames(dir_);
         {
             Copy editor({L"hold-open", Path(L"list").native(), share});
             ASSERT_TRUE(editor.started());
             ASSERT_EQ(editor.Hear(), "open");
-            const auto start = Clock::now();
             const DurableFileError error = file.replace("new\r\n");
-            EXPECT_GE(Clock::now() - start, 2s) << "tried again for a while";
+            EXPECT_GE(Clock::now() - start, 2s) << "tried again until the deadline";
             EXPECT_EQ(error.code, System(std::errc::device_or_resource_busy))
                 << error.code.message();
             EXPECT_EQ(error.about, About::Target);
@@ -306,7 +308,23 @@ TEST_F(DurableFileWindows, AListHeldOpenElsewhereIsWaitedForThenReportedBusy) {
             editor.Tell("close");
             EXPECT_EQ(editor.Finish(), 0u);
         }
+        // A deadline already passed makes one attempt, reported at once.
+        {
+            Copy editor({L"hold-open", Path(L"list").native(), share});
+            ASSERT_EQ(editor.Hear(), "open");
+            ASSERT_FALSE(file.lock(Clock::now()));
+            const auto once = Clock::now();
+            const DurableFileError error = file.replace("new\r\n");
+            EXPECT_LT(Clock::now() - once, 1s) << "not waited for";
+            EXPECT_EQ(error.code, System(std::errc::device_or_resource_busy))
+                << error.code.message();
+            EXPECT_EQ(ReadBytes(Path(L"list")), "old\r\n");
+            EXPECT_EQ(AllNames(dir_), before) << "no temporary file is left";
+            editor.Tell("close");
+            EXPECT_EQ(editor.Finish(), 0u);
+        }
         // Let go within the wait, the save goes through.
+        ASSERT_FALSE(file.lock(Clock::now() + 5s));
         Copy editor({L"hold-open", Path(L"list").native(), share});
         ASSERT_EQ(editor.Hear(), "open");
         std::thread closer([&editor] {
@@ -469,6 +487,126 @@ TEST_F(DurableFileWindows, TwoCopiesSavingAtOnceOneKilledLoseNoConfirmedSave) {
     // The killed copy's temporary file, if it left one, goes at the next start.
     DurableFile(Path(L"list")).removeLeftoverTemporaries();
     EXPECT_EQ(AllNames(dir_), (std::vector<std::wstring>{L".list.lock", L"list"}));
+}
+
+TEST_F(DurableFileWindows, ReadGivesTheFileOpenedUnderTheLock) {
+    DurableFile file(Path(L"list"));
+    EXPECT_EQ(file.read(1024).error, zalindo::OutsideFileError::System);
+    EXPECT_EQ(file.read(1024).systemError, ENOLCK) << "not without the lock";
+
+    ASSERT_FALSE(file.lock(Clock::now()));
+    EXPECT_EQ(file.read(1024).error, zalindo::OutsideFileError::Missing);
+    ASSERT_FALSE(file.replace("first\r\n"));
+    EXPECT_EQ(file.read(1024).bytes, "first\r\n") << "the new contents after a replace";
+
+    ASSERT_FALSE(file.lock(Clock::now()));
+    // The name moved away after the lock: read() still reads the file that was locked, and
+    // reads it whole each time, from its start.
+    ASSERT_TRUE(::MoveFileW(Path(L"list").c_str(), Path(L"elsewhere").c_str()));
+    WriteBytes(Path(L"list"), "someone else's\r\n");
+    EXPECT_EQ(file.read(1024).bytes, "first\r\n");
+    EXPECT_EQ(file.read(1024).bytes, "first\r\n");
+    EXPECT_EQ(file.read(3).error, zalindo::OutsideFileError::TooLarge) << "the cap holds";
+    file.unlock();
+
+    fs::create_directory(Path(L"folder"));
+    DurableFile folder(Path(L"folder"));
+    ASSERT_FALSE(folder.lock(Clock::now()));
+    const zalindo::OutsideFile read = folder.read(1024);
+    EXPECT_EQ(read.error, zalindo::OutsideFileError::NotRegular);
+    EXPECT_EQ(read.systemError, EISDIR);
+}
+
+TEST_F(DurableFileWindows, AListSwappedUnderTheSaveIsNeverReplacedAndTheSaveStartsOver) {
+    // What someone may do to the list's name while a save holds the lock: the save is written
+    // for the file it read, and replaces no other.
+    struct Case {
+        const char* what;
+        bool existed;
+        std::function<void(const fs::path& list)> swap;
+        const char* left; // the list's bytes as the swap left them; null: no list
+    };
+    const std::vector<Case> cases = {
+        // The list open under the lock cannot be replaced in one move meanwhile; moved away,
+        // another file can take its name.
+        {"replaced by another file", true,
+         [](const fs::path& list) {
+             WriteBytes(list.parent_path() / L"other", "other\r\n");
+             ::MoveFileW(list.c_str(), (list.parent_path() / L"moved").c_str());
+             ::MoveFileW((list.parent_path() / L"other").c_str(), list.c_str());
+         },
+         "other\r\n"},
+        {"moved away", true,
+         [](const fs::path& list) {
+             ::MoveFileW(list.c_str(), (list.parent_path() / L"moved").c_str());
+         },
+         nullptr},
+        {"made where there was none", false,
+         [](const fs::path& list) { WriteBytes(list, "made\r\n"); }, "made\r\n"},
+    };
+    for (const Case& c : cases) {
+        for (const bool atTheMove : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (atTheMove ? " before the move" : " after lock()"));
+            TearDown();
+            SetUp();
+            const fs::path list = Path(L"list");
+            if (c.existed) {
+                WriteBytes(list, "read\r\n");
+            }
+            DurableFile file(list);
+            ASSERT_FALSE(file.lock(Clock::now() + 5s));
+            if (!atTheMove) {
+                c.swap(list);
+            }
+            const DurableFileError error = file.replace("read\r\nnew\r\n", [&](const fs::path&) {
+                if (atTheMove) {
+                    c.swap(list);
+                }
+            });
+            EXPECT_EQ(error.code, DurableFileErrc::LockLost) << error.code.message();
+            EXPECT_EQ(error.about, About::Target);
+            EXPECT_EQ(error.path, list);
+            EXPECT_FALSE(file.locked()) << "the lock is let go";
+            if (c.left != nullptr) {
+                EXPECT_EQ(ReadBytes(list), c.left);
+            } else {
+                EXPECT_FALSE(fs::exists(list));
+            }
+            for (const std::wstring& name : AllNames(dir_)) {
+                EXPECT_FALSE(name.ends_with(L".tmp")) << fs::path(name).string();
+            }
+            // Started over, the save reads and replaces the file now under the name.
+            ASSERT_FALSE(file.lock(Clock::now() + 5s));
+            const zalindo::OutsideFile now = file.read(1024);
+            EXPECT_FALSE(file.replace(now.bytes + "new\r\n"));
+            EXPECT_EQ(ReadBytes(list), std::string(c.left != nullptr ? c.left : "") + "new\r\n");
+        }
+    }
+}
+
+TEST_F(DurableFileWindows, AReplacedListKeepsThePlayersAttributesAndGainsNoOthers) {
+    WriteBytes(Path(L"list"), "old\r\n");
+    ASSERT_TRUE(::SetFileAttributesW(Path(L"list").c_str(), FILE_ATTRIBUTE_HIDDEN |
+                                                                FILE_ATTRIBUTE_SYSTEM |
+                                                                FILE_ATTRIBUTE_ARCHIVE));
+    const DWORD set = ::GetFileAttributesW(Path(L"list").c_str());
+    ASSERT_NE(set & FILE_ATTRIBUTE_HIDDEN, 0u);
+    DurableFile file(Path(L"list"));
+    ASSERT_FALSE(file.lock(Clock::now()));
+    ASSERT_FALSE(file.replace("new\r\n"));
+    const DWORD now = ::GetFileAttributesW(Path(L"list").c_str());
+    EXPECT_NE(now & FILE_ATTRIBUTE_HIDDEN, 0u) << "kept";
+    EXPECT_EQ(now & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_TEMPORARY),
+              0u)
+        << std::hex << now;
+    // A new list is a plain file.
+    DurableFile fresh(Path(L"fresh"));
+    ASSERT_FALSE(fresh.lock(Clock::now()));
+    ASSERT_FALSE(fresh.replace("new\r\n"));
+    EXPECT_EQ(::GetFileAttributesW(Path(L"fresh").c_str()) &
+                  (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY |
+                   FILE_ATTRIBUTE_TEMPORARY),
+              0u);
 }
 
 TEST_F(DurableFileWindows, TheReaderRefusesWhatIsNoFileAndNeverTrustsTheSize) {
