@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -681,9 +682,11 @@ std::error_code RefuseProtectedFile(const fs::path& target,
 }
 
 /// Moves `temporary` over `target`, durably, waiting until `deadline` while another program
-/// holds the target open; returns the error of the last attempt.
+/// holds the target open; returns the error of the last attempt, or LockLost when, meanwhile,
+/// the target is no longer `stillThere`.
 std::error_code MoveOver(const fs::path& temporary, const fs::path& target,
-                         std::chrono::steady_clock::time_point deadline) {
+                         std::chrono::steady_clock::time_point deadline,
+                         const std::function<bool()>& stillThere) {
     for (;;) {
         if (::MoveFileExW(temporary.c_str(), target.c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -701,6 +704,9 @@ std::error_code MoveOver(const fs::path& temporary, const fs::path& target,
             return inUse ? SystemError(EBUSY) : Win32Error(error);
         }
         std::this_thread::sleep_for(SharingRetryInterval);
+        if (!stillThere()) {
+            return DurableFileErrc::LockLost;
+        }
     }
 }
 
@@ -732,19 +738,21 @@ struct DurableFile::Held {
     bool open(const fs::path& path) {
         contents = FileDescriptor();
         contentsError = 0;
-        // Every share mode: holding the list open under the lock keeps out no other program.
+        // Every share mode: holding the list open under the lock keeps out no other program
+        // (but one that would move another file over it meanwhile). Opened as the system opens
+        // it (a file kept in the cloud is fetched), then checked to be what the name itself
+        // names: no link put there since the target was worked out.
         Handle file(::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
         const DWORD openError = file.valid() ? 0 : ::GetLastError();
         BY_HANDLE_FILE_INFORMATION info{};
         if (file.valid() && ::GetFileInformationByHandle(file.get(), &info)) {
-            if (LinkTagOf(file.get()) != 0) {
+            const FileIdentity opened{info.dwVolumeSerialNumber, info.nFileIndexHigh,
+                                      info.nFileIndexLow};
+            if (!LookAt(path, target) || target.link || !target.exists ||
+                !(target.identity == opened)) {
                 return false;
             }
-            target.exists = true;
-            target.link = false;
-            target.identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-            target.attributes = info.dwFileAttributes;
             const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file.get()),
                                              _O_RDONLY | _O_BINARY);
             if (fd < 0) {
@@ -884,7 +892,15 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
     }
     // No handle of this game's may stand in the way of the move.
     m_held->contents.close();
-    if (const std::error_code moveError = MoveOver(temporary.path(), m_target, deadline)) {
+    const auto stillThere = [this, &former] {
+        return StillLeadsTo(m_file, m_target, former);
+    };
+    if (const std::error_code moveError =
+            MoveOver(temporary.path(), m_target, deadline, stillThere)) {
+        if (moveError == DurableFileErrc::LockLost) {
+            temporary.discard();
+            return targetLost();
+        }
         if (moveError == std::errc::no_such_file_or_directory &&
             AttributesOf(temporary.path()) == INVALID_FILE_ATTRIBUTES) {
             // Someone removed the temporary file; the target is still there.
