@@ -37,3 +37,14 @@ for n in "${sizes[@]}"; do
         -define png:exclude-chunks=date,time -strip "PNG32:$out/zalindo-$n.png"
 done
 echo "wrote ${sizes[*]/#/$out/zalindo-} (.png)"
+
+# The Windows icon of the executables, the Start menu and "Apps": every size in one .ico
+# (ImageMagick stores the 256-pixel one as PNG, as Windows expects).
+if [ "$out" = packaging/icons ]; then
+    pngs=()
+    for n in "${sizes[@]}"; do
+        pngs+=("$out/zalindo-$n.png")
+    done
+    convert-im6.q16 "${pngs[@]}" packaging/windows/zalindo.ico
+    echo "wrote packaging/windows/zalindo.ico"
+fi

@@ -1,5 +1,10 @@
 #include "app/RunGame.h"
+#include "platform/DataFolder.h"
 
 int main(int argc, char* argv[]) {
+    // Where no launcher did it (Windows), the game goes to the player's folder of its files
+    // itself. Failing that, it runs where it was started, and the lists' messages say what is
+    // wrong there.
+    zalindo::PrepareDataFolder();
     return zalindo::RunGame(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "highscore/PasswordHash.h"
 #include "platform/AppError.h"
+#include "platform/DataFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -74,6 +76,11 @@ Lookup ReadSetting(const QString& file, QString& value) {
 } // namespace
 
 QString UserSettingsFile() {
+    // Where the game keeps all its files in one folder of the player's (Windows), the settings
+    // go there too.
+    if (const std::optional<std::filesystem::path> folder = SettingsFolder())
+        return QDir::fromNativeSeparators(QString::fromStdU16String(folder->u16string())) +
+               QStringLiteral("/zalindo.conf");
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/zalindo/zalindo.conf");
 }
@@ -81,6 +88,10 @@ QString UserSettingsFile() {
 SettingsLocations DefaultSettingsLocations() {
     SettingsLocations locations;
     locations.userFile = UserSettingsFile();
+    // Shipped beside the program where the program's files lie together (Windows).
+    if (const std::optional<std::filesystem::path> folder = ShippedFolder())
+        locations.shippedFiles << QDir::fromNativeSeparators(
+            QString::fromStdU16String((*folder / "zalindo.conf").u16string()));
 #ifdef ZALINDO_INSTALLED_SETTINGS
     locations.shippedFiles << QStringLiteral(ZALINDO_INSTALLED_SETTINGS);
 #endif

@@ -20,12 +20,13 @@ struct SettingsLocations {
 };
 
 /// The per-user settings file, "zalindo/zalindo.conf" in the user's configuration folder
-/// (~/.config/zalindo/zalindo.conf on Linux). The game and zalindo-passwd share it, whatever
-/// their application names.
+/// (~/.config/zalindo/zalindo.conf on Linux), or "zalindo.conf" in the player's folder of the
+/// game's files where there is one (%APPDATA%\Zalindo\zalindo.conf on Windows). The game and
+/// zalindo-passwd share it, whatever their application names.
 QString UserSettingsFile();
 
-/// The per-user file, then the copy installed with the game, then the copy in the source tree
-/// the program was built from.
+/// The per-user file, then the copy shipped beside the program (Windows), the copy installed with
+/// the game, and the copy in the source tree the program was built from.
 SettingsLocations DefaultSettingsLocations();
 
 /// The INI key (in [General]) that holds the Argon2id hash of the deletion password.

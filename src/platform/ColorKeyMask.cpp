@@ -1,5 +1,7 @@
 #include "platform/ColorKeyMask.h"
 
+#include "platform/NativeWindow.h"
+
 #include <QBackingStore>
 #include <QChildEvent>
 #include <QEvent>
@@ -80,6 +82,13 @@ ColorKeyMask::ColorKeyMask(QWidget* window, WindowSystem system) : m_window(wind
         window->setAttribute(Qt::WA_TranslucentBackground);
         m_clearer = new KeyClearer(window);
         // The mask goes to the surface once there is one (see applyMask()).
+        window->installEventFilter(this);
+    } else if (system == WindowSystem::Windows) {
+        m_nativeKey = true;
+        // Qt takes the layered style away from a fully opaque window on its first paint, and
+        // with it the colour key; a window a hair less than opaque keeps it.
+        window->setWindowOpacity(ColorKeyedOpacity);
+        // The key is set on the native window as it is shown (see eventFilter()).
         window->installEventFilter(this);
     }
 }
@@ -165,7 +174,7 @@ bool ColorKeyMask::refresh(const QRegion& area) {
     const QRect changed = (updated ^ m_region).boundingRect();
     m_region = updated;
     applyMask();
-    if (!clearsKeyPixels() && m_window->isVisible()) {
+    if (!clearsKeyPixels() && !m_nativeKey && m_window->isVisible()) {
         // A compositor may go on showing the window as it was under its old shape until it
         // gets new damage from it. So what changed is painted again, or the whole window where
         // the change left nothing of it to paint (the panel hidden). The ball's tick repaints
@@ -200,6 +209,8 @@ void ColorKeyMask::applyMask() {
     // An empty region would mean "no mask" to Qt, that is a fully drawn window; a window that is
     // all key colour keeps a single pixel instead.
     const QRegion mask = m_region.isEmpty() ? QRegion(0, 0, 1, 1) : m_region;
+    if (m_nativeKey)
+        return; // the colour key needs no mask
     if (!clearsKeyPixels()) {
         m_window->setMask(mask);
         return;
@@ -218,6 +229,13 @@ void ColorKeyMask::watch(QWidget* widget) {
 
 bool ColorKeyMask::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window) {
+        if (m_nativeKey) {
+            // The native window exists by the time it is shown, before it is first drawn; it
+            // gets the key again when Qt makes it anew.
+            if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
+                SetNativeColorKey(m_window, KeyColor);
+            return QObject::eventFilter(watched, event);
+        }
         // The window's surface is made as it is shown, after this event.
         if (event->type() == QEvent::Show)
             QMetaObject::invokeMethod(this, &ColorKeyMask::applyMask, Qt::QueuedConnection);

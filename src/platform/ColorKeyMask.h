@@ -27,6 +27,11 @@ namespace zalindo {
 /// before it goes to the compositor (only the repainted area is looked at, so the ball's tick
 /// stays cheap). The mask is worked out the same way on both; on Wayland it is the input region
 /// of the window's surface (QWindow::mask()), not the widget's mask.
+///
+/// On Windows the system does it all: the window is a layered window with the key colour as its
+/// colour key, which leaves every key-coloured pixel undrawn and lets presses there through as
+/// soon as it is drawn. The mask is still worked out (region() tells what is seen), but the
+/// window gets none.
 class ColorKeyMask : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +65,8 @@ public:
     /// Whether the key colour is cleared from the window's frames (Wayland) rather than cut out
     /// by the mask alone (X11).
     bool clearsKeyPixels() const { return m_clearer != nullptr; }
+    /// Whether the window system's own colour key makes the key colour see-through (Windows).
+    bool usesNativeColorKey() const { return m_nativeKey; }
 
     /// The region of the pixels of `image` that are not the key colour, offset by `origin`.
     static QRegion opaqueRegion(const QImage& image, const QPoint& origin);
@@ -80,6 +87,8 @@ private:
     QWidget* m_window;
     /// On Wayland, the child that clears the key colour from each repaint; null on X11.
     QWidget* m_clearer = nullptr;
+    /// On Windows, the window is colour-keyed by the system.
+    bool m_nativeKey = false;
     QRegion m_region;
     /// Whether the window has been given a mask yet.
     bool m_applied = false;

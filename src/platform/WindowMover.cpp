@@ -1,5 +1,7 @@
 #include "platform/WindowMover.h"
 
+#include "platform/NativeWindow.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -30,7 +32,7 @@ bool WindowMover::start(const QPoint& globalPress, Qt::MouseButton button) {
     // the window would stay glued to the pointer after that button's release, or the release
     // would never reach the game.
     if (button == Qt::LeftButton) {
-        if (QWindow* handle = m_window->windowHandle(); handle && handle->startSystemMove())
+        if (StartNativeMove(m_window))
             return true;
     } else if (m_system == WindowSystem::Wayland) {
         // A press is not a drag yet: a right click opens the menu.

@@ -12,11 +12,12 @@ namespace zalindo {
 /// Moves a borderless window with the mouse, as if its title bar were dragged, while the event
 /// loop keeps running (so the game's timers go on during the move).
 ///
-/// For the left button the window system's own move is used where it offers one. On X11, window
-/// managers end that move on a left-button event only, so for the right and middle buttons (and
-/// wherever there is no window manager, or it refuses) the window follows the pointer itself
-/// until that button is released; the release then goes on to the control as usual, so a right
-/// release still opens the context menu where it happens.
+/// For the left button the window system's own move is used where it offers one (on Windows the
+/// system's move by the title bar, which returns when the move is over). On X11, window
+/// managers end that move on a left-button event only, and so does the move loop of Windows, so
+/// for the right and middle buttons (and wherever there is no window manager, or it refuses) the
+/// window follows the pointer itself until that button is released; the release then goes on to
+/// the control as usual, so a right release still opens the context menu where it happens.
 ///
 /// On Wayland a window cannot move itself at all: the compositor's move is the only one. A right
 /// or middle press is then only remembered; once the pointer has moved beyond the drag distance

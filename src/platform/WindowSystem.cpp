@@ -11,10 +11,13 @@ std::optional<WindowSystem> chosen;
 WindowSystem CurrentWindowSystem() {
     if (chosen)
         return *chosen;
+    const QString platform = QGuiApplication::platformName();
     // "wayland", or "wayland-egl" and the like where a player names the integration.
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
-               ? WindowSystem::Wayland
-               : WindowSystem::X11;
+    if (platform.startsWith(QLatin1String("wayland")))
+        return WindowSystem::Wayland;
+    if (platform == QLatin1String("windows"))
+        return WindowSystem::Windows;
+    return WindowSystem::X11;
 }
 
 bool OnXWayland() {

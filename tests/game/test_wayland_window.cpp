@@ -220,6 +220,25 @@ private Q_SLOTS:
         QCOMPARE(window->mask(), QRegion(0, 0, 700, 510) + QRegion(0, 535, 700, 140));
     }
 
+    // On Windows the system's colour key does it all: the frame keeps the key colour, the window
+    // gets no mask that would cut it, and is a hair less than opaque for Qt, which keeps its
+    // layered style (and so the key) through Qt's paints; the key itself shows it at full
+    // strength. What is seen is worked out all the same.
+    void onWindowsTheSystemsColourKeyDoesItAll() {
+        create(WindowSystem::Windows);
+        QTRY_VERIFY(FramePixel(window, 350, 300) != 0);
+        QCOMPARE(FramePixel(window, 350, 520), Fuchsia);
+        QVERIFY(window->mask().isEmpty());
+        QVERIFY(inputMask().isEmpty());
+        QVERIFY(window->windowOpacity() < 1.0);
+        QVERIFY(window->windowOpacity() > 0.99);
+        QCOMPARE(window->visibleRegion(), QRegion(0, 0, 700, 510) + QRegion(0, 535, 700, 140));
+        QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+        QTRY_COMPARE(window->visibleRegion(), QRegion(0, 0, 700, 510));
+        QTRY_COMPARE(FramePixel(window, 200, 600), Fuchsia);
+        QVERIFY(window->mask().isEmpty());
+    }
+
     // At any scale (the ctest runs at QT_SCALE_FACTOR 2 and 1.5 too), no pixel of the frame is
     // left fuchsia, the strip is cleared in every device pixel it covers and the arena and the
     // panel are drawn: no seam of the key colour at their edges. A press on the ball scores.
