@@ -220,7 +220,7 @@ private Q_SLOTS:
 
         QCOMPARE(Lists(changed), QList<int>{0});
         QCOMPARE(Bytes("HighScoreLako.ini"), ClearedFile);
-        QCOMPARE(scores->entries(1), ScoreList{"Ana=9"});
+        QCOMPARE(scores->entries(1), (Entries{{"Ana", "9"}}));
         QCOMPARE(Bytes("HighScoreSrednje.ini"), QByteArray("Ana=9\r\n"));
         QCOMPARE(scores->entries(2), (Entries{{"Ana", "9"}}));
 
