@@ -453,8 +453,9 @@ void KeepOwnership(int fd, const Identity& former, const fs::path& folder) {
         owner = Identity::Of(info);
     }
     if (owner.owner != ::geteuid() || owner.group != ::getegid()) {
-        // A file system without owners refuses; the file is then root's, as before.
-        static_cast<void>(::fchown(fd, owner.owner, owner.group));
+        if (::fchown(fd, owner.owner, owner.group) != 0) {
+            // A file system without owners refuses; the file is then root's, as before.
+        }
     }
 }
 

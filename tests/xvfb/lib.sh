@@ -12,7 +12,9 @@ behind_hex="#2060A0"
 
 wait_for_window() { # name -> window id of the first visible window with exactly that name
     local w
-    for _ in $(seq 300); do
+    # Up to a minute: a busy machine can take well over 15 s to start the game beside a window
+    # manager.
+    for _ in $(seq 1200); do
         w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
         [ -n "$w" ] && { echo "$w"; return 0; }
         sleep 0.05
