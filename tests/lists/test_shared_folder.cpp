@@ -2,7 +2,7 @@
 // lose their footing: a link switched or a list moved while a save holds the lock, a lock file
 // that keeps vanishing, a deletion whose save fails, a read-only file system, a temporary file
 // removed under a save, and an empty list file.
-#include "lists/ListFolder.h"
+#include "lists/ListChildren.h"
 
 #include "highscore/ScoreFiles.h"
 #include "platform/AppError.h"
