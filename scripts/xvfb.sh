@@ -26,6 +26,13 @@ start_xvfb() {
     return 1
 }
 
+# The programs started on a test display get no D-Bus session bus ("disabled:" makes libdbus
+# fail at once). Without an address, Qt's accessibility bridge has libdbus start a bus for the
+# display: it forks the multi-threaded game, and under AddressSanitizer the forked child can
+# spin forever on a lock another thread held at the fork, so the game hangs before its window
+# shows, and the child outlives the test. A window manager's own private bus is set by start_wm.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+
 # start_wm NAME WORKDIR [LOGFILE]: starts a window manager on $DISPLAY and waits until it manages
 # the screen. NAME is one of none, openbox, xfwm4 (with its compositor), kwin, mutter. The manager
 # gets a home, runtime folder and D-Bus session bus of its own under WORKDIR, so tests can run side

@@ -60,6 +60,7 @@ home=$work/home
 mkdir -p "$home"
 [ ! -e "$runtime/$socket-gone" ] || { echo "FAIL: $runtime/$socket-gone exists"; exit 1; }
 env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket-gone" \
+    DBUS_SESSION_BUS_ADDRESS=disabled: \
     DISPLAY="$xwayland" LANG=C.UTF-8 "$root/usr/games/zalindo" >"$work/game.log" 2>&1 &
 game_pid=$!
 

@@ -40,11 +40,13 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 
-# A player's session: nothing of the test environment (offscreen platform, sanitizer options).
+# A player's session: nothing of the test environment (offscreen platform, sanitizer options),
+# and no session bus to start one for the test's display (see scripts/xvfb.sh).
 home=$work/home
 mkdir -p "$home"
 env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" WAYLAND_DISPLAY=wayland-zalindo-test \
-    LANG=C.UTF-8 "$root/usr/games/zalindo" >"$work/game.log" 2>&1 &
+    DBUS_SESSION_BUS_ADDRESS=disabled: LANG=C.UTF-8 "$root/usr/games/zalindo" \
+    >"$work/game.log" 2>&1 &
 game_pid=$!
 
 wid=""
