@@ -3,6 +3,7 @@
 # toolchain file names it), and usable by hand.
 #
 # Usage: cmake/wine-run.sh [--dll-path=DIR[:DIR...]] PROGRAM.exe [ARGS...]
+#        cmake/wine-run.sh --print-prefix    (makes the prefix if need be and prints its folder)
 #
 # - The Wine prefix is made once per machine, in the cache scripts/make_windows.sh uses
 #   (ZALINDO_WINE_PREFIX names another), and kept: making one takes about ten seconds.
@@ -16,13 +17,16 @@
 set -euo pipefail
 
 dll_dirs=()
+print_prefix=0
 while [ $# -gt 0 ]; do
     case $1 in
         --dll-path=*) IFS=: read -r -a more <<<"${1#--dll-path=}"; dll_dirs+=("${more[@]}"); shift ;;
+        --print-prefix) print_prefix=1; shift ;;
         *) break ;;
     esac
 done
-[ $# -ge 1 ] || { echo "usage: wine-run.sh [--dll-path=DIRS] PROGRAM [ARGS...]" >&2; exit 2; }
+[ $# -ge 1 ] || [ "$print_prefix" -eq 1 ] ||
+    { echo "usage: wine-run.sh [--dll-path=DIRS] PROGRAM [ARGS...]" >&2; exit 2; }
 
 mingw=x86_64-w64-mingw32
 for dll in libstdc++-6.dll libwinpthread-1.dll; do
@@ -49,6 +53,7 @@ if [ ! -e "$WINEPREFIX/.complete" ]; then
     fi
     exec 8>&-
 fi
+[ "$print_prefix" -eq 1 ] && { echo "$WINEPREFIX"; exit 0; }
 
 winepath=
 for dir in "${dll_dirs[@]}"; do

@@ -221,7 +221,11 @@ say "Dependencies ready"
 deps_list=$(IFS=';'; echo "${deps_prefixes[*]}")
 mkdir -p "$build_dir"
 say "Configuring the game in $build_dir"
+# -O2, as Debian builds its packages: GCC 12 at -O3 takes std::string's inlined copies for
+# overlapping or overflowing ones (-Wrestrict, -Wstringop-overflow; GCC bugs 105329, 105651) and
+# -Werror makes those false alarms fatal.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
       -DCMAKE_TOOLCHAIN_FILE="$src_root/cmake/mingw-w64-x86_64.cmake" \
       -DZALINDO_WINDOWS_DEPS="$deps_list" >"$build_dir/configure.log" 2>&1 ||
     { cat "$build_dir/configure.log" >&2; exit 1; }
@@ -231,6 +235,9 @@ cmake --build "$build_dir" -j "$jobs"
 say "Built in $(( $(date +%s) - t0 )) s: $build_dir/src/zalindo.exe"
 
 if [ "$run_tests" -eq 1 ]; then
+    say "Making the portable zip and the installer (the installer's test installs them)"
+    cmake --build "$build_dir" --target windows-installer >"$build_dir/packages.log" 2>&1 ||
+        { cat "$build_dir/packages.log" >&2; exit 1; }
     say "Running the tests labelled windows under Wine"
     ctest --test-dir "$build_dir" -L windows --output-on-failure -j "$jobs" --timeout 600
 fi

@@ -4,10 +4,9 @@
 # from wherever it is unpacked (Qt finds its plugins beside the program) and is what both the
 # portable zip and the installer (zalindo.nsi) hold.
 #
-#   packaging/windows/stage.sh BUILD_DIR QT_PREFIX OUT_DIR [--zip] [DLL_DIR...]
+#   packaging/windows/stage.sh GAME_EXE PASSWD_EXE QT_PREFIX OUT_DIR [--zip] [DLL_DIR...]
 #
-# BUILD_DIR: the cross build (its src/zalindo.exe and src/highscore/zalindo-passwd.exe);
-# QT_PREFIX: the mingw Qt (bin/*.dll, plugins/); DLL_DIR: further folders to take DLLs from (the
+# GAME_EXE, PASSWD_EXE: the cross build's zalindo.exe and zalindo-passwd.exe; QT_PREFIX: the mingw Qt (bin/*.dll, plugins/); DLL_DIR: further folders to take DLLs from (the
 # libjpeg and libsodium prefixes' bin/). The mingw runtime comes from the cross compiler's own
 # folders. With --zip, OUT_DIR's parent also gets zalindo-<version>-windows-x64.zip.
 #
@@ -22,14 +21,15 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 BUILD_DIR QT_PREFIX OUT_DIR [--zip] [DLL_DIR...]" >&2
+    echo "usage: $0 GAME_EXE PASSWD_EXE QT_PREFIX OUT_DIR [--zip] [DLL_DIR...]" >&2
     exit 2
 }
-[ $# -ge 3 ] || usage
-build=$(readlink -f "$1")
-qt=$(readlink -f "$2")
-out=$3
-shift 3
+[ $# -ge 4 ] || usage
+game=$(readlink -f "$1")
+passwd=$(readlink -f "$2")
+qt=$(readlink -f "$3")
+out=$4
+shift 4
 make_zip=false
 if [ "${1:-}" = --zip ]; then
     make_zip=true
@@ -90,8 +90,6 @@ imports() {
 rm -rf "$out"
 mkdir -p "$out/platforms" "$out/styles" "$out/licences"
 
-game=$build/src/zalindo.exe
-passwd=$build/src/highscore/zalindo-passwd.exe
 for exe in "$game" "$passwd"; do
     [ -f "$exe" ] || { echo "not built: $exe" >&2; exit 1; }
 done

@@ -138,11 +138,13 @@ void StoreDeletePassword(const QString& settingsFile, std::string_view password,
     if (password.empty())
         throw AppError("The password must not be empty");
     const QFileInfo info(settingsFile);
+    // Messages name the file and folder as the system writes them (backslashes on Windows).
+    const std::string shownFile = QDir::toNativeSeparators(info.absoluteFilePath()).toStdString();
     // Writing the setting would rewrite the whole file, dropping what the INI reader could not
     // make sense of: a file the game cannot read is left for the player to mend.
     if (const std::optional<std::string> reason = UnreadableSettings(settingsFile))
-        throw AppError("Cannot open file \"" + info.absoluteFilePath().toStdString() + "\". " +
-                       *reason + "; it was left unchanged");
+        throw AppError("Cannot open file \"" + shownFile + "\". " + *reason +
+                       "; it was left unchanged");
     if (!SodiumReady())
         throw AppError("The password library could not be initialised");
     std::array<char, crypto_pwhash_STRBYTES> hash{};
@@ -151,12 +153,13 @@ void StoreDeletePassword(const QString& settingsFile, std::string_view password,
         throw AppError("Out of memory while hashing the password");
 
     if (!QDir().mkpath(info.absolutePath()))
-        throw AppError("Cannot create folder \"" + info.absolutePath().toStdString() + "\"");
+        throw AppError("Cannot create folder \"" +
+                       QDir::toNativeSeparators(info.absolutePath()).toStdString() + "\"");
     QSettings settings(settingsFile, QSettings::IniFormat);
     settings.setValue(QLatin1String(DeletePasswordKey), QString::fromLatin1(hash.data()));
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw AppError("Cannot create file \"" + info.absoluteFilePath().toStdString() + "\"");
+        throw AppError("Cannot create file \"" + shownFile + "\"");
 }
 
 } // namespace zalindo

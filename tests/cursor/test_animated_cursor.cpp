@@ -228,6 +228,10 @@ void TestAnimatedCursor::decoderAgreesWithQtIcoReader_data() {
 }
 
 void TestAnimatedCursor::decoderAgreesWithQtIcoReader() {
+    // The Windows build's Qt has no image plugins: the game reads its cursor itself. The Linux
+    // run keeps this check.
+    if (!QImageReader::supportedImageFormats().contains("ico"))
+        QSKIP("Qt's ICO reader is not part of this Qt");
     QFETCH(int, bitCount);
     const ByteVec icon = PatternCursor(13, 7, bitCount, 0, 0);
     QByteArray bytes(reinterpret_cast<const char*>(icon.data()),

@@ -202,8 +202,11 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir->path()).mkdir("HighScoreSrednje.ini"));
         start();
         QCOMPARE(m_script->boxes.size(), std::size_t{1});
-        QVERIFY(m_script->boxes[0].text.startsWith(
-            QStringLiteral("Cannot open file \"%1").arg(m_dir->filePath("HighScoreSrednje.ini"))));
+        // The path as the system writes it (backslashes on Windows).
+        const QString list = QDir::toNativeSeparators(m_dir->filePath("HighScoreSrednje.ini"));
+        QVERIFY2(
+            m_script->boxes[0].text.startsWith(QStringLiteral("Cannot open file \"%1").arg(list)),
+            qPrintable(m_script->boxes[0].text));
         // Everything after it still came up.
         QCOMPARE(Find<zalindo::ArenaWidget>(form, "shArena")->ballRect().size(), QSize(45, 45));
         QCOMPARE(Find<zalindo::ColorBox>(form, "cbOkvirLoptice")->currentText(),

@@ -336,8 +336,10 @@ private Q_SLOTS:
         m_script.boxes.clear();
         QVERIFY(game.create());
         QVERIFY(!m_script.boxes.empty());
-        // This program's file name is all lower case, and so is the title.
-        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        // This program's file name is all lower case, and so is the title (without ".exe" on
+        // Windows).
+        const QString program =
+            QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
         QVERIFY(program.startsWith(QStringLiteral("test_")));
         QCOMPARE(m_script.boxes[0].title, program);
         game.destroy();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QOperatingSystemVersion>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <optional>
 
 using zalindo::DeletePassword;
 using zalindo::SettingsLocations;
@@ -37,6 +39,41 @@ QByteArray ReadText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+bool OnWindows() {
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+}
+
+/// The settings file zalindo-passwd writes, for a player whose configuration folder is
+/// `configHome`: there on Linux (XDG_CONFIG_HOME), and the player's own
+/// %APPDATA%\Zalindo\zalindo.conf on Windows, which no variable moves. A test there keeps that
+/// file as it was and puts it back (or removes it) when it ends.
+class ToolSettings {
+public:
+    explicit ToolSettings(const QString& configHome)
+        : m_file(OnWindows() ? zalindo::UserSettingsFile()
+                             : configHome + QStringLiteral("/zalindo/zalindo.conf")) {
+        if (OnWindows() && QFile::exists(m_file))
+            m_former = ReadText(m_file);
+        QDir().mkpath(QFileInfo(m_file).absolutePath());
+    }
+    ~ToolSettings() {
+        if (!OnWindows())
+            return;
+        if (m_former)
+            WriteText(m_file, *m_former);
+        else
+            QFile::remove(m_file);
+    }
+    ToolSettings(const ToolSettings&) = delete;
+    ToolSettings& operator=(const ToolSettings&) = delete;
+
+    const QString& file() const { return m_file; }
+
+private:
+    QString m_file;
+    std::optional<QByteArray> m_former;
+};
 
 } // namespace
 
@@ -82,6 +119,8 @@ private Q_SLOTS:
     // sources of the Debian package "locales" into a folder the tool is pointed at by LOCPATH.
     void initTestCase() {
         QVERIFY(locales_.isValid());
+        if (OnWindows())
+            return;
         const QString made = locales_.filePath(QString::fromLatin1(Latin2Locale));
         QProcess localedef;
         localedef.start(QStringLiteral("localedef"),
@@ -218,7 +257,8 @@ private Q_SLOTS:
         QFETCH(bool, changed);
         QTemporaryDir config;
         QVERIFY(config.isValid());
-        const QString file = config.filePath(QStringLiteral("zalindo/zalindo.conf"));
+        const ToolSettings settings(config.path());
+        const QString file = settings.file();
         zalindo::StoreDeletePassword(file, "old", CheapCost);
         const QByteArray before = ReadText(file);
 
@@ -245,6 +285,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("password"); // empty: refused, nothing changed
         const QString sifra = QString::fromUtf8("\u0161ifra");
+        if (OnWindows()) {
+            // What is piped in is in the console's input code page there (the system's ANSI one
+            // without a console), which a test program cannot choose under Wine: ASCII, which
+            // every code page writes alike, and the refusal of a zero byte.
+            QTest::newRow("ASCII")
+                << QByteArray() << QByteArray("sifra\nsifra\n") << QStringLiteral("sifra");
+            QTest::newRow("a zero byte")
+                << QByteArray() << QByteArray("ab\0c\nab\0c\n", 10) << QString();
+            return;
+        }
         QTest::newRow("an ISO-8859-2 terminal")
             << QByteArray(Latin2Locale) << QByteArray("\xB9ifra\n\xB9ifra\n") << sifra;
         QTest::newRow("a UTF-8 terminal")
@@ -261,10 +311,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, locale);
         QFETCH(QByteArray, input);
         QFETCH(QString, password);
-        QVERIFY2(!localeDir_.isEmpty(), "could not make the ISO-8859-2 locale with localedef");
+        QVERIFY2(OnWindows() || !localeDir_.isEmpty(),
+                 "could not make the ISO-8859-2 locale with localedef");
         QTemporaryDir config;
         QVERIFY(config.isValid());
-        const QString file = config.filePath(QStringLiteral("zalindo/zalindo.conf"));
+        const ToolSettings settings(config.path());
+        const QString file = settings.file();
         zalindo::StoreDeletePassword(file, "old", CheapCost);
         const QByteArray before = ReadText(file);
 
@@ -286,15 +338,16 @@ private Q_SLOTS:
     void thePasswordToolLeavesASettingsFileItCannotReadAlone() {
         QTemporaryDir config;
         QVERIFY(config.isValid());
-        QVERIFY(QDir(config.path()).mkpath(QStringLiteral("zalindo")));
-        const QString file = config.filePath(QStringLiteral("zalindo/zalindo.conf"));
+        const ToolSettings settings(config.path());
+        const QString file = settings.file();
         const QByteArray broken = "[Broken\nSomethingElse=1\n";
         WriteText(file, broken);
 
         const ToolRun run = runTool(config.path(), "new pass\nnew pass\n");
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(ReadText(file), broken);
-        QVERIFY2(run.errors.contains(QFile::encodeName(file)), run.errors.constData());
+        QVERIFY2(run.errors.contains(QFile::encodeName(QDir::toNativeSeparators(file))),
+                 run.errors.constData());
         QVERIFY2(run.errors.contains("left unchanged"), run.errors.constData());
         QVERIFY(!run.errors.contains("Lozinka je promenjena"));
     }

@@ -555,7 +555,7 @@ private Q_SLOTS:
         QCOMPARE(
             m_script->boxes[0].text,
             QStringLiteral("Cannot create file \"%1\". The list could not be read at start-up.")
-                .arg(QString::fromStdString(File(1).string())));
+                .arg(QDir::toNativeSeparators(QString::fromStdString(File(1).string()))));
         QVERIFY(m_scores->entries(1).empty());
         QCOMPARE(ReadBytes(File(1)), tooLarge);
         // A later result does not bring it back, and the window keeps showing it empty.

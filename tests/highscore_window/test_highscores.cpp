@@ -100,9 +100,10 @@ private Q_SLOTS:
         QCOMPARE(scores.entries(0, 1), (Entries{{"a", "5"}}));
         // An unreadable list is reported, stays empty and is out of play.
         QCOMPARE(m_errors.size(), std::size_t{1});
-        QVERIFY2(m_errors[0].starts_with("Cannot open file \"" +
-                                         Path("HighScoreSrednje.ini").toStdString() + "\""),
-                 m_errors[0].c_str());
+        // The path as the system writes it (backslashes on Windows).
+        const std::string list =
+            QDir::toNativeSeparators(Path("HighScoreSrednje.ini")).toStdString();
+        QVERIFY2(m_errors[0].starts_with("Cannot open file \"" + list + "\""), m_errors[0].c_str());
         QVERIFY(scores.entries(1).empty());
         QVERIFY(!scores.record(1, 100, "Ana"));
         QVERIFY_THROWS_EXCEPTION(zalindo::AppError, scores.clear(1));

@@ -3,13 +3,15 @@
 # from any folder (also one named outside ASCII), and the installer installs silently for the
 # user, registers itself in "Apps", adds its Start-menu entries, and its silent uninstall removes
 # the program and nothing of the player's: the lists in %APPDATA%\Zalindo and a file of the
-# player's own in the program's folder stay. With a display (Xvfb), the game is also started
-# from its Start-menu entry's target and must come up and make the player's folder.
+# player's own in the program's folder stay. The game is also started from its Start-menu
+# entry's target, on an Xvfb display of the test's own, and must come up and make the player's
+# folder.
 #
 #   windows_installer_test.sh SETUP_EXE ZIP
 set -uo pipefail
 # shellcheck source=../support/check.sh
 source "${BASH_SOURCE[0]%/*}/../support/check.sh"
+source "${BASH_SOURCE[0]%/*}/../../scripts/xvfb.sh"
 
 setup=$(readlink -f "$1")
 zip=$(readlink -f "$2")
@@ -17,9 +19,14 @@ scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
     wineserver -k 2>/dev/null
+    kill "${xvfb_pid:-}" 2>/dev/null
+    wait 2>/dev/null
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+start_xvfb "$scratch" "$scratch/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=$xvfb_display
+unset QT_QPA_PLATFORM
 wineboot -i >/dev/null 2>&1
 check "a fresh Wine prefix" $?
 user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
@@ -79,23 +86,21 @@ check "the game's entry points at the installed game" \
     "$(targets=$(strings -a -el "$link"; strings -a "$link")
        grep -qi 'Programs\\Zalindo\\zalindo.exe' <<<"$targets"; echo $?)"
 
-if [ -n "${DISPLAY:-}" ]; then
-    (cd "$scratch" && wine "$installed/zalindo.exe" >/dev/null 2>&1) &
-    started=false
-    for _ in $(seq 1 60); do
-        if [ -f "$appdata/Meta.ani" ] && pgrep -f 'zalindo.exe' >/dev/null; then
-            started=true
-            break
-        fi
-        sleep 0.5
-    done
-    check "the game starts from its entry and makes %APPDATA%\\Zalindo with the cursor" \
-        "$($started; echo $?)"
-    wineserver -k 2>/dev/null
-    wait
-else
-    echo "skip: no display to start the game on"
-fi
+(cd "$scratch" && wine "$installed/zalindo.exe" >/dev/null 2>&1) &
+started=false
+for _ in $(seq 1 60); do
+    # A window of the game's: the main window, or the message about the lists it has not yet.
+    if [ -f "$appdata/Meta.ani" ] &&
+        [ -n "$(xdotool search --onlyvisible --classname '^zalindo.exe$' 2>/dev/null)" ]; then
+        started=true
+        break
+    fi
+    sleep 0.5
+done
+check "the game starts from its entry, shows a window, makes %APPDATA%\\Zalindo with the cursor" \
+    "$($started; echo $?)"
+wineserver -k 2>/dev/null
+wait
 
 # --- The player's files, then a silent uninstall.
 mkdir -p "$appdata"
