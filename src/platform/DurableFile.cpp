@@ -1,37 +1,46 @@
 #include "platform/DurableFile.h"
 
+#include "platform/DurableFileSystem.h"
+
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// The durable saving as the game sees it, the same on every system: the target worked out
+// through links, the lock beside it taken with a deadline and started over when the name led
+// elsewhere meanwhile, the temporary files named and cleaned up, and the checks before the new
+// contents are moved over the target. The system's own calls are in DurableFile_unix.cpp and
+// DurableFile_win.cpp (DurableFileSystem.h).
 
 namespace zalindo {
 
+namespace durable {
+
+std::error_code SystemError(int error) {
+    return {error, std::generic_category()};
+}
+
+DurableFileError Failure(std::error_code code, About about, fs::path path) {
+    return DurableFileError{code, about, std::move(path)};
+}
+
+fs::path FolderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+} // namespace durable
+
 namespace {
 
-namespace fs = std::filesystem;
-using About = DurableFileError::About;
+using namespace durable;
+using NativeString = fs::path::string_type;
+using NativeView = std::basic_string_view<fs::path::value_type>;
 
-constexpr std::string_view TemporarySuffix = ".tmp";
 // How many names a write tries for its temporary file before it gives up.
 constexpr int TemporaryNameAttempts = 100;
-// The lock file's mode whatever the umask: other players' copies sharing the folder need to
-// open it, for reading at least.
-constexpr mode_t LockFileMode = 0644;
 // How often a writer that waits for another one's lock looks again.
 constexpr std::chrono::milliseconds LockRetryInterval{10};
-// The longest chain of symbolic links followed to the target, as the system's own limit.
-constexpr int MaxLinkHops = 40;
-// The permission bits a replaced file keeps: never setuid, setgid or sticky.
-constexpr mode_t KeptPermissions = 0777;
 
 class DurableFileErrorCategory : public std::error_category {
 public:
@@ -53,32 +62,9 @@ public:
     }
 };
 
-std::error_code SystemError(int error) {
-    return {error, std::generic_category()};
-}
-
-DurableFileError Failure(std::error_code code, About about, fs::path path) {
-    return DurableFileError{code, about, std::move(path)};
-}
-
-fs::path FolderOf(const fs::path& file) {
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
-/// Whether a symbolic link of `owner` may be followed: only this user's and the
-/// administrator's. Another user who may write in the folder could point a link of theirs at
-/// any file this user may write, and a game run as root would rewrite it.
-bool MayFollowLinkOf(uid_t owner) {
-    return owner == ::geteuid() || owner == 0;
-}
-
-/// Where a link at `link` whose text is `text` leads: a relative text is taken from the link's
-/// folder, as the system takes it.
-fs::path LinkDestination(const fs::path& link, const fs::path& text) {
-    if (text.is_absolute() || !link.has_parent_path()) {
-        return text;
-    }
-    return link.parent_path() / text;
+/// `text` (ASCII) in the system's form of a name.
+NativeString Native(const std::string& text) {
+    return fs::path(text).native();
 }
 
 struct Resolution {
@@ -86,140 +72,125 @@ struct Resolution {
     std::error_code error; ///< DanglingLink, ForeignLink, or the system's error (ELOOP)
 };
 
-/// The file a write replaces: `file` itself, or the file its chain of symbolic links leads to,
-/// so that a file kept elsewhere through a link stays there. Each link is looked at through a
-/// descriptor of its own, so that its owner and its text are those of one and the same link
-/// however fast someone switches it. A name that cannot be looked at (missing, in a folder that
+/// The file a write replaces: `file` itself, or the file its chain of links leads to, so that a
+/// file kept elsewhere through a link stays there. Only links of this user's and the
+/// administrator's are followed. A name that cannot be looked at (missing, in a folder that
 /// refuses) is taken as it is: creating the lock file beside it reports why.
 Resolution ResolveTarget(const fs::path& file) {
     fs::path current = file;
     for (int hop = 0; hop <= MaxLinkHops; ++hop) {
-        FileDescriptor fd(::open(current.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat info {};
-        if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
-            if (hop > 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        LinkStep step = LookThroughLink(current);
+        switch (step.kind) {
+        case LinkStep::Kind::Missing:
+            if (hop > 0) {
                 // Its target is never created: it may be a file on a drive that is not there now.
                 return {file, DurableFileErrc::DanglingLink};
             }
             return {current, {}};
-        }
-        if (!S_ISLNK(info.st_mode)) {
+        case LinkStep::Kind::Unseen:
+        case LinkStep::Kind::NotLink:
             return {current, {}};
-        }
-        if (!MayFollowLinkOf(info.st_uid)) {
+        case LinkStep::Kind::ForeignLink:
             return {file, DurableFileErrc::ForeignLink};
+        case LinkStep::Kind::Unreadable:
+            return {file, step.error};
+        case LinkStep::Kind::Link:
+            current = std::move(step.next);
+            break;
         }
-        std::string text(PATH_MAX, '\0');
-        // An empty name reads the link the descriptor holds.
-        const ssize_t length = ::readlinkat(fd.get(), "", text.data(), text.size());
-        if (length < 0) {
-            return {file, SystemError(errno)};
-        }
-        if (static_cast<std::size_t>(length) >= text.size()) {
-            return {file, SystemError(ENAMETOOLONG)};
-        }
-        text.resize(static_cast<std::size_t>(length));
-        current = LinkDestination(current, text);
     }
     return {file, SystemError(ELOOP)};
 }
 
-/// What a name named at one moment: nothing, or one file with its owner and mode.
-struct Identity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
-    mode_t mode = 0;
-
-    static Identity Of(const struct stat& info) {
-        return {true, info.st_dev, info.st_ino, info.st_uid, info.st_gid, info.st_mode};
-    }
-    bool sameFile(const Identity& other) const {
-        return exists == other.exists &&
-               (!exists || (device == other.device && inode == other.inode));
-    }
-};
-
 /// Whether `file` still leads to `target`, and `target` still names the file it named when it
-/// was opened under the lock (`identity`): nobody moved, replaced or removed it, made one where
+/// was opened under the lock (`former`): nobody moved, replaced or removed it, made one where
 /// there was none, or pointed a link elsewhere.
-bool StillLeadsTo(const fs::path& file, const fs::path& target, const Identity& identity) {
+bool StillLeadsTo(const fs::path& file, const fs::path& target, const Named& former) {
     const Resolution now = ResolveTarget(file);
-    if (now.error || now.target != target) {
+    Named named;
+    if (now.error || now.target != target || !LookAt(target, named)) {
         return false;
     }
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0) {
-        return errno == ENOENT && !identity.exists;
-    }
-    return Identity::Of(info).sameFile(identity);
+    return named.sameFile(former);
 }
 
-std::string TemporaryPrefix(const fs::path& target) {
+NativeString TemporaryPrefix(const fs::path& target) {
     // Built step by step: g++ 12 at -O3 wrongly warns (-Wrestrict) on "." + string.
-    std::string prefix = ".";
-    prefix += target.filename().string();
+    NativeString prefix(1, '.');
+    prefix += target.filename().native();
     prefix += '.';
     return prefix;
 }
 
+/// The temporary file's name for a write's `attempt`: ".<target's name>.<pid>.<attempt>.tmp".
+fs::path TemporaryName(const fs::path& target, int attempt) {
+    NativeString name = TemporaryPrefix(target);
+    name += Native(std::to_string(ProcessId()));
+    name += '.';
+    name += Native(std::to_string(attempt));
+    name += Native(".tmp");
+    return FolderOf(target) / name;
+}
+
 /// Whether `name` is one a write gives its temporary file: the prefix, then the process id and
-/// the attempt as TemporaryFile::open writes them ("<pid>.<n>"), then ".tmp". Any other name
-/// beside the target is not the game's, however alike it looks.
-bool IsTemporaryName(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix) || !name.ends_with(TemporarySuffix)) {
+/// the attempt as TemporaryName writes them ("<pid>.<n>"), then ".tmp". Any other name beside
+/// the target is not the game's, however alike it looks.
+bool IsTemporaryName(NativeView name, NativeView prefix) {
+    static const NativeString suffix = Native(".tmp");
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) {
         return false;
     }
     name.remove_prefix(prefix.size());
-    name.remove_suffix(TemporarySuffix.size());
+    name.remove_suffix(suffix.size());
     const std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos) {
+    if (dot == NativeView::npos) {
         return false;
     }
     // A decimal number as std::to_string writes it: no sign, no leading zero.
-    const auto isNumber = [](std::string_view digits, std::size_t maxDigits) {
-        return !digits.empty() && digits.size() <= maxDigits &&
-               (digits.size() == 1 || digits.front() != '0') &&
-               digits.find_first_not_of("0123456789") == std::string_view::npos;
+    const auto isNumber = [](NativeView digits, std::size_t maxDigits) {
+        if (digits.empty() || digits.size() > maxDigits ||
+            (digits.size() > 1 && digits.front() == '0')) {
+            return false;
+        }
+        for (const auto digit : digits) {
+            if (digit < '0' || digit > '9') {
+                return false;
+            }
+        }
+        return true;
     };
-    const std::string_view pid = name.substr(0, dot);
-    const std::string_view attempt = name.substr(dot + 1);
-    return isNumber(pid, 10) && pid != "0" && isNumber(attempt, 2) &&
-           std::stoi(std::string(attempt)) < TemporaryNameAttempts;
+    const NativeView pid = name.substr(0, dot);
+    const NativeView attempt = name.substr(dot + 1);
+    if (!isNumber(pid, 10) || (pid.size() == 1 && pid.front() == '0') || !isNumber(attempt, 2)) {
+        return false;
+    }
+    int value = 0;
+    for (const auto digit : attempt) {
+        value = value * 10 + (digit - '0');
+    }
+    return value < TemporaryNameAttempts;
 }
 
 /// Removes the temporary files of `target`'s writes whose writer is gone, and tells whether a
 /// write is making one now. The caller holds the lock, under which every writer makes its
-/// temporary file; each writer also locks its own temporary file until its rename, so one that
+/// temporary file; each writer also locks its own temporary file until its move, so one that
 /// is still locked is left alone whatever happened to the lock file.
 bool RemoveStaleTemporaries(const fs::path& target) {
-    const std::string prefix = TemporaryPrefix(target);
+    const NativeString prefix = TemporaryPrefix(target);
     bool inProgress = false;
     std::error_code error;
     for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end;
          it.increment(error)) {
-        if (!IsTemporaryName(it->path().filename().native(), prefix)) {
-            continue;
+        if (IsTemporaryName(it->path().filename().native(), prefix) &&
+            RemoveLeftover(it->path()) == Leftover::BeingWritten) {
+            inProgress = true;
         }
-        FileDescriptor fd(
-            ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
-        struct stat info {};
-        if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            continue;
-        }
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-            inProgress = inProgress || errno == EWOULDBLOCK;
-            continue;
-        }
-        ::unlink(it->path().c_str());
     }
     return inProgress;
 }
 
 bool HasTemporaries(const fs::path& target) {
-    const std::string prefix = TemporaryPrefix(target);
+    const NativeString prefix = TemporaryPrefix(target);
     std::error_code error;
     for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end;
          it.increment(error)) {
@@ -230,262 +201,31 @@ bool HasTemporaries(const fs::path& target) {
     return false;
 }
 
-/// Opens the lock file, creating it when there is none. Returns an invalid descriptor and fills
-/// `failure` when it cannot be opened or is not a regular file.
-FileDescriptor OpenLockFile(const fs::path& path, DurableFileError& failure) {
-    constexpr int Flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
-    const auto lockFileFailure = [&failure, &path](std::error_code code) {
-        failure = Failure(code, About::LockFile, path);
-        return FileDescriptor();
-    };
-    for (;;) {
-        FileDescriptor created(
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | Flags, LockFileMode));
-        if (created.valid()) {
-            ::fchmod(created.get(), LockFileMode);
-            return created;
-        }
-        if (errno != EEXIST) {
-            // The folder refuses it (or is not there).
-            failure = Failure(SystemError(errno), About::Folder, FolderOf(path));
-            return FileDescriptor();
-        }
-        FileDescriptor fd(::open(path.c_str(), O_RDWR | Flags));
-        if (!fd.valid() && errno == EROFS) {
-            // The file system is read-only: nothing can be saved there, whatever the lock file.
-            failure = Failure(SystemError(EROFS), About::Folder, FolderOf(path));
-            return FileDescriptor();
-        }
-        if (!fd.valid() && errno == EACCES) {
-            // Made by another user's copy of the game: a lock needs no write access.
-            fd = FileDescriptor(::open(path.c_str(), O_RDONLY | Flags));
-        }
-        if (!fd.valid()) {
-            if (errno == ENOENT) {
-                continue; // removed since the attempt to create it
-            }
-            return lockFileFailure(SystemError(errno)); // ELOOP: a symbolic link
-        }
-        struct stat info {};
-        if (::fstat(fd.get(), &info) != 0) {
-            return lockFileFailure(SystemError(errno));
-        }
-        if (S_ISDIR(info.st_mode)) {
-            return lockFileFailure(SystemError(EISDIR));
-        }
-        if (!S_ISREG(info.st_mode)) {
-            return lockFileFailure(DurableFileErrc::NotRegularFile);
-        }
-        if (info.st_uid == ::geteuid() && (info.st_mode & 0444) != 0444) {
-            // Made before lock files were made readable to all: let the others in from now on.
-            ::fchmod(fd.get(), (info.st_mode & 07777) | 0444);
-        }
-        return fd;
-    }
-}
-
-/// Whether the lock file's name still names the file `lock` is held on. A lock file removed
-/// or replaced guards nothing: the next writer would lock the new file under the name.
-bool StillNamesLockedFile(const FileDescriptor& lock, const fs::path& path) {
-    struct stat locked {};
-    struct stat current {};
-    return ::fstat(lock.get(), &locked) == 0 && ::lstat(path.c_str(), &current) == 0 &&
-           locked.st_dev == current.st_dev && locked.st_ino == current.st_ino;
-}
-
-/// A temporary file beside the target that removes itself unless it was renamed into place.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() { discard(); }
-
-    /// Creates the file under the first free name; returns 0, or the system's error.
-    int open(const fs::path& target) {
-        const fs::path folder = FolderOf(target);
-        std::string stem = TemporaryPrefix(target);
-        stem += std::to_string(::getpid());
-        for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-            fs::path candidate = folder / (stem + "." + std::to_string(attempt) + ".tmp");
-            FileDescriptor fd(::open(candidate.c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-            if (fd.valid()) {
-                // Marks the file as being written until it is renamed or removed; see
-                // RemoveStaleTemporaries. A descriptor of its own, since the written one is
-                // closed before the rename.
-                m_writing = FileDescriptor(
-                    ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
-                if (m_writing.valid()) {
-                    ::flock(m_writing.get(), LOCK_EX | LOCK_NB);
-                }
-                m_fd = std::move(fd);
-                m_path = std::move(candidate);
-                return 0;
-            }
-            if (errno != EEXIST) {
-                return errno;
-            }
-        }
-        return EEXIST;
-    }
-
-    int fd() const { return m_fd.get(); }
-    const fs::path& path() const { return m_path; }
-    bool close() { return m_fd.close(); }
-    /// After the rename the name belongs to the target; nothing is left to remove. Returns a
-    /// descriptor open for reading the file, now the target (invalid if it could not be opened).
-    FileDescriptor release() {
-        m_path.clear();
-        if (m_writing.valid()) {
-            ::flock(m_writing.get(), LOCK_UN);
-        }
-        return std::move(m_writing);
-    }
-    /// Closes and removes the file (unless released).
-    void discard() {
-        m_fd.close();
-        if (!m_path.empty()) {
-            ::unlink(m_path.c_str());
-            m_path.clear();
-        }
-        m_writing.close();
-    }
-
-private:
-    FileDescriptor m_fd;
-    FileDescriptor m_writing;
-    fs::path m_path;
-};
-
-/// A write past a file-size limit (RLIMIT_FSIZE: a quota or "ulimit -f") raises SIGXFSZ, which
-/// would end the game. While a file is replaced the signal is blocked on this thread, so the
-/// write fails with EFBIG like a full disk, and one the write raised is taken off before it is
-/// let through again.
-class FileSizeSignalBlock {
-public:
-    FileSizeSignalBlock() {
-        sigemptyset(&m_signal);
-        sigaddset(&m_signal, SIGXFSZ);
-        m_blocked = ::pthread_sigmask(SIG_BLOCK, &m_signal, &m_former) == 0;
-    }
-    FileSizeSignalBlock(const FileSizeSignalBlock&) = delete;
-    FileSizeSignalBlock& operator=(const FileSizeSignalBlock&) = delete;
-    ~FileSizeSignalBlock() {
-        if (!m_blocked) {
-            return;
-        }
-        const timespec noWait{0, 0};
-        for (;;) {
-            const int taken = ::sigtimedwait(&m_signal, nullptr, &noWait);
-            if (taken < 0 && errno != EINTR) {
-                break; // nothing pending
-            }
-        }
-        ::pthread_sigmask(SIG_SETMASK, &m_former, nullptr);
-    }
-
-private:
-    sigset_t m_signal{};
-    sigset_t m_former{};
-    bool m_blocked = false;
-};
-
-/// Writes all of `bytes`; returns 0, or the system's error.
-int WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (written == 0) {
-            return EIO;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
-/// Makes the rename itself durable. The new file is already in place when this runs, so a
-/// folder that cannot be synced (some file systems refuse) is not reported as a failure.
-void SyncFolder(const fs::path& target) {
-    FileDescriptor fd(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) {
-        ::fsync(fd.get());
-    }
-}
-
-/// The rename needs only the folder's permission, so it would replace a file the player
-/// protected. Refuses when the file (`former`, as it was under the lock) has no write permission
-/// for anyone (which binds root too, who may open any file for writing) and when this user may
-/// not open it for writing (its permission bits, an access list, the immutable or append-only
-/// attribute, a read-only file system).
-std::error_code RefuseProtectedFile(const fs::path& target, const Identity& former) {
-    if (former.exists && S_ISREG(former.mode) &&
-        (former.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        return SystemError(EACCES);
-    }
-    const FileDescriptor fd(
-        ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-    // ELOOP: a link now, which the look before the rename finds.
-    if (!fd.valid() && errno != ENOENT && errno != ELOOP) {
-        return SystemError(errno);
-    }
-    return {};
-}
-
-/// A game run as root in a player's folder (sudo keeping the home folder) must leave the
-/// player's lists the player's: the new file takes the owner and group of the file it replaces,
-/// or of its folder when there was none. Other users cannot give a file away, and need not.
-void KeepOwnership(int fd, const Identity& former, const fs::path& folder) {
-    if (::geteuid() != 0) {
-        return;
-    }
-    Identity owner = former;
-    if (!owner.exists) {
-        struct stat info {};
-        if (::stat(folder.c_str(), &info) != 0) {
-            return;
-        }
-        owner = Identity::Of(info);
-    }
-    if (owner.owner != ::geteuid() || owner.group != ::getegid()) {
-        if (::fchown(fd, owner.owner, owner.group) != 0) {
-            // A file system without owners refuses; the file is then root's, as before.
-        }
-    }
-}
-
 /// Takes the lock file `path` of `target`, waiting until `deadline` (see DurableFile::lock).
 /// `file` is the file as the caller names it, for the message when another writer holds it.
 DurableFileError TakeLock(const fs::path& path, const fs::path& target, const fs::path& file,
-                          DurableFile::Clock::time_point deadline, FileDescriptor& lock) {
+                          Clock::time_point deadline, FileDescriptor& lock) {
     for (;;) {
-        DurableFileError failure;
-        FileDescriptor fd = OpenLockFile(path, failure);
-        if (!fd.valid()) {
-            return failure;
+        OpenedLockFile opened = OpenLockFile(path);
+        if (!opened.file.valid() && !opened.busy) {
+            return opened.failure;
         }
-        int result = 0;
-        while ((result = ::flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
-        const int lockError = result == 0 ? 0 : errno;
-        if (lockError != 0 && lockError != EWOULDBLOCK) {
-            return Failure(SystemError(lockError), About::Folder, FolderOf(path));
+        const std::error_code lockError =
+            opened.file.valid() ? TryLock(opened.file) : DurableFileErrc::LockedElsewhere;
+        if (lockError && lockError != DurableFileErrc::LockedElsewhere) {
+            return Failure(lockError, About::Folder, FolderOf(path));
         }
         // A writer whose lock file was removed under it may still be writing, under a lock no
-        // longer at the name; its temporary file, locked until its rename, tells.
-        if (result == 0 && StillNamesLockedFile(fd, path) && !RemoveStaleTemporaries(target)) {
-            lock = std::move(fd);
+        // longer at the name; its temporary file, locked until its move, tells.
+        if (!lockError && StillNamesLockedFile(opened.file, path) &&
+            !RemoveStaleTemporaries(target)) {
+            lock = std::move(opened.file);
             return {};
         }
-        if (DurableFile::Clock::now() >= deadline) {
+        if (Clock::now() >= deadline) {
             return Failure(DurableFileErrc::LockedElsewhere, About::Target, file);
         }
-        fd.close();
+        opened.file.close();
         std::this_thread::sleep_for(LockRetryInterval);
     }
 }
@@ -499,6 +239,21 @@ OutsideFile FailedRead(OutsideFileError error, int systemError) {
 
 } // namespace
 
+std::error_code durable::TemporaryFile::open(const fs::path& target) {
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+        fs::path candidate = TemporaryName(target, attempt);
+        const std::error_code error = create(candidate);
+        if (!error) {
+            m_path = std::move(candidate);
+            return {};
+        }
+        if (error != std::errc::file_exists) {
+            return error;
+        }
+    }
+    return SystemError(EEXIST);
+}
+
 const std::error_category& DurableFileCategory() {
     static const DurableFileErrorCategory category;
     return category;
@@ -511,39 +266,10 @@ std::error_code make_error_code(DurableFileErrc error) {
 /// The lock and the target as it was opened under it: what read() reads and replace() replaces.
 struct DurableFile::Held {
     FileDescriptor lock;
-    /// What the target's name named under the lock.
-    Identity target;
-    /// The target opened for reading, when it exists and could be opened.
-    FileDescriptor contents;
-    /// Why it could not be opened, when it exists (EACCES for a file this user may not read).
-    int contentsError = 0;
-
-    /// Opens `path`, the target just worked out under the lock. False when it has become a
-    /// symbolic link since: the target is to be worked out again.
-    bool open(const fs::path& path) {
-        FileDescriptor fd(
-            ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-        struct stat info {};
-        if (fd.valid() && ::fstat(fd.get(), &info) == 0) {
-            target = Identity::Of(info);
-            contents = std::move(fd);
-            return true;
-        }
-        const int error = errno;
-        if (error == ELOOP) {
-            return false;
-        }
-        if (::lstat(path.c_str(), &info) != 0) {
-            target = Identity{};
-            return errno == ENOENT;
-        }
-        if (S_ISLNK(info.st_mode)) {
-            return false;
-        }
-        target = Identity::Of(info);
-        contentsError = error;
-        return true;
-    }
+    /// The lock's deadline, which also bounds the wait for a list another program holds open
+    /// (Windows).
+    Clock::time_point deadline;
+    OpenedTarget target;
 };
 
 DurableFile::DurableFile(fs::path file)
@@ -552,9 +278,9 @@ DurableFile::DurableFile(fs::path file)
 DurableFile::~DurableFile() = default;
 
 fs::path DurableFile::lockFile() const {
-    std::string name = ".";
-    name += m_target.filename().string();
-    name += ".lock";
+    NativeString name(1, '.');
+    name += m_target.filename().native();
+    name += Native(".lock");
     return FolderOf(m_target) / name;
 }
 
@@ -575,6 +301,7 @@ DurableFileError DurableFile::lock(Clock::time_point deadline) {
         }
         m_target = resolved.target;
         auto held = std::make_unique<Held>();
+        held->deadline = deadline;
         if (DurableFileError failure =
                 TakeLock(lockFile(), m_target, m_file, deadline, held->lock)) {
             return failure;
@@ -583,7 +310,7 @@ DurableFileError DurableFile::lock(Clock::time_point deadline) {
         // (a writer that found it elsewhere has locked elsewhere), and the target is opened now,
         // so that what is read under the lock is what is replaced.
         const Resolution again = ResolveTarget(m_file);
-        if (!again.error && again.target == m_target && held->open(m_target)) {
+        if (!again.error && again.target == m_target && OpenTarget(m_target, held->target)) {
             m_held = std::move(held);
             return {};
         }
@@ -599,13 +326,17 @@ OutsideFile DurableFile::read(std::size_t maxBytes) const {
     if (!m_held) {
         return FailedRead(OutsideFileError::System, ENOLCK);
     }
-    if (!m_held->target.exists) {
+    const OpenedTarget& target = m_held->target;
+    if (!target.named.exists) {
         return FailedRead(OutsideFileError::Missing, ENOENT);
     }
-    if (!m_held->contents.valid()) {
-        return FailedRead(OutsideFileError::System, m_held->contentsError);
+    if (target.error == EISDIR) {
+        return FailedRead(OutsideFileError::NotRegular, EISDIR);
     }
-    return ReadOutsideFile(m_held->contents, maxBytes);
+    if (!target.contents.valid()) {
+        return FailedRead(OutsideFileError::System, target.error);
+    }
+    return ReadOutsideFile(target.contents, maxBytes);
 }
 
 DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename& beforeRename) {
@@ -616,46 +347,27 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
         unlock();
         return Failure(DurableFileErrc::LockLost, About::Target, m_file);
     };
-    const Identity former = m_held->target;
+    const Named former = m_held->target.named;
     if (!StillLeadsTo(m_file, m_target, former)) {
         return targetLost();
     }
-    if (const std::error_code refused = RefuseProtectedFile(m_target, former)) {
-        if (refused == std::errc::read_only_file_system) {
-            return Failure(refused, About::Folder, FolderOf(m_target));
-        }
-        return Failure(refused, About::Target, m_file);
+    const Clock::time_point deadline = m_held->deadline;
+    if (DurableFileError refused = RefuseProtectedFile(m_file, m_target, former, deadline)) {
+        return refused;
     }
 
-    const FileSizeSignalBlock signalBlock;
     TemporaryFile temporary;
-    if (const int error = temporary.open(m_target); error != 0) {
-        return Failure(SystemError(error), About::Folder, FolderOf(m_target));
+    if (const std::error_code error = temporary.open(m_target)) {
+        return Failure(error, About::Folder, FolderOf(m_target));
     }
-    KeepOwnership(temporary.fd(), former, FolderOf(m_target));
-    // Keep the permissions the target had; a new file gets the usual 0666 less umask.
-    if (former.exists && S_ISREG(former.mode)) {
-        ::fchmod(temporary.fd(), former.mode & KeptPermissions);
-    }
-    int writeError = WriteAll(temporary.fd(), bytes);
-    if (writeError == 0 && ::fsync(temporary.fd()) != 0) {
-        writeError = errno;
-    }
-    struct stat written {};
-    if (writeError == 0 && ::fstat(temporary.fd(), &written) != 0) {
-        writeError = errno;
-    }
-    if (writeError == 0 && !temporary.close()) {
-        writeError = errno;
-    }
-    if (writeError != 0) {
-        return Failure(SystemError(writeError), About::TemporaryFile, temporary.path());
+    if (const std::error_code error = temporary.write(bytes, former)) {
+        return Failure(error, About::TemporaryFile, temporary.path());
     }
     if (beforeRename) {
         beforeRename(temporary.path());
     }
     // Checked with the temporary file in place and locked: a writer that takes a new lock file
-    // after this check finds it and waits until the rename is done (see TakeLock).
+    // after this check finds it and waits until the move is done (see TakeLock).
     if (!StillNamesLockedFile(m_held->lock, lockFile())) {
         temporary.discard();
         unlock();
@@ -665,20 +377,32 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
         temporary.discard();
         return targetLost();
     }
-    if (::rename(temporary.path().c_str(), m_target.c_str()) != 0) {
-        const int error = errno;
-        struct stat info {};
-        if (error == ENOENT && ::lstat(temporary.path().c_str(), &info) != 0) {
+    const auto stillThere = [this, &former] {
+        return StillLeadsTo(m_file, m_target, former);
+    };
+    if (const std::error_code error =
+            MoveOver(temporary.path(), m_target, m_held->target, deadline, stillThere)) {
+        if (error == DurableFileErrc::LockLost) {
+            temporary.discard();
+            return targetLost();
+        }
+        if (error == std::errc::no_such_file_or_directory && temporary.removed()) {
             // Someone removed the temporary file; the target is still there.
             const fs::path removed = temporary.path();
             temporary.discard();
             return Failure(SystemError(ENOENT), About::TemporaryFile, removed);
         }
-        return Failure(SystemError(error), About::Target, m_file);
+        return Failure(error, About::Target, m_file);
     }
-    m_held->target = Identity::Of(written);
-    m_held->contents = temporary.release();
-    m_held->contentsError = m_held->contents.valid() ? 0 : EACCES;
+    Named written;
+    FileDescriptor contents;
+    if (temporary.becomeTarget(written, contents)) {
+        m_held->target.named = written;
+        m_held->target.contents = std::move(contents);
+    } else {
+        static_cast<void>(OpenTarget(m_target, m_held->target));
+    }
+    m_held->target.error = m_held->target.contents.valid() ? 0 : EACCES;
     SyncFolder(m_target);
     return {};
 }
@@ -687,7 +411,7 @@ void DurableFile::removeLeftoverTemporaries() {
     unlock();
     const Resolution resolved = ResolveTarget(m_file);
     if (resolved.error) {
-        return;
+        return; // nothing is done where a link would not be followed
     }
     m_target = resolved.target;
     if (!HasTemporaries(m_target)) {
