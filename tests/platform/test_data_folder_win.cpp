@@ -55,6 +55,7 @@ protected:
         ASSERT_TRUE(folder);
         data_ = *folder;
         RemoveFolder(data_);
+        ASSERT_FALSE(fs::exists(data_)) << "left by an earlier run";
         // The program as a player unpacks it, into a folder named outside ASCII.
         shipped_ = fs::temp_directory_path() / L"Igre \u0110or\u0111a";
         MakeEmptyFolder(shipped_);
