@@ -55,7 +55,8 @@ protected:
         ASSERT_TRUE(folder);
         data_ = *folder;
         RemoveFolder(data_);
-        ASSERT_FALSE(fs::exists(data_)) << "left by an earlier run";
+        ASSERT_FALSE(fs::exists(data_))
+            << "cannot be removed: does a game in Wine's prefix hold it?";
         // The program as a player unpacks it, into a folder named outside ASCII.
         shipped_ = fs::temp_directory_path() / L"Igre \u0110or\u0111a";
         MakeEmptyFolder(shipped_);
