@@ -75,8 +75,6 @@ class MainWindowDesktopTest : public QObject {
         return Drawing(window, QRect(at, QSize(1, 1))).pixelColor(0, 0);
     }
 
-    // Where `control` lies in the window.
-
 private Q_SLOTS:
     void init() {
         QVERIFY(m_main.create());

@@ -24,6 +24,10 @@ struct ChildResult {
 
 inline constexpr int ChildCannotDropPrivileges = 3;
 
+inline bool RunsAsRoot() {
+    return ::geteuid() == 0;
+}
+
 /// Runs `body` in a forked child so that process-wide faults (a file size limit, lost
 /// privileges, a kill in the middle of a save) stay out of the test process. The child sends
 /// back what `body` returns, or "AppError: <message>" when it throws one.
@@ -67,7 +71,7 @@ inline ChildResult RunInChild(const std::function<std::string()>& body) {
 /// Permission bits bind everyone but root, and the tests may well run as root. In a child,
 /// become "nobody" so that a folder or file the bits protect really refuses access.
 inline void BecomeUnprivileged() {
-    if (::geteuid() != 0) {
+    if (!RunsAsRoot()) {
         return;
     }
     if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0) {

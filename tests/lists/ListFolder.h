@@ -5,15 +5,14 @@
 
 #include "highscore/ScoreFiles.h"
 #include "platform/AppError.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,15 +26,8 @@ using namespace std::string_literals;
 inline const std::vector<fs::path> GameListFiles = {"HighScoreLako.ini", "HighScoreSrednje.ini",
                                                     "HighScoreTesko.ini"};
 
-inline std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 /// The folder's entries, without the lock files saves leave beside the lists (see
 /// TheLockFileStaysBesideTheList).
@@ -57,6 +49,27 @@ inline std::string Cleared() {
         bytes += "...=0\r\n";
     }
     return bytes;
+}
+
+/// A list's lines joined with "|", to compare a whole list on one line.
+inline std::string Joined(const zalindo::ScoreList& list) {
+    std::string text;
+    for (const std::string& line : list) {
+        text += (text.empty() ? "" : "|") + line;
+    }
+    return text;
+}
+
+/// The message of a save that could not write `file`, for `reason`.
+inline std::string CannotCreate(const fs::path& file, const std::string& reason) {
+    return "Cannot create file \"" + file.string() + "\". " + reason;
+}
+
+/// Loads the game's lists from `dir` as the game starts; any message the player would see
+/// fails the test.
+inline void LoadInto(zalindo::HighScoreTables& tables, const fs::path& dir) {
+    zalindo::LoadTables(tables, dir, GameListFiles,
+                        [](const std::string& m) { ADD_FAILURE() << m; });
 }
 
 /// A fresh folder for each test, removed afterwards even if a test changed its permissions.
@@ -89,6 +102,23 @@ protected:
     /// The file of the game's list `list` (0 "Lako", 1 "Srednje", 2 "Tesko").
     fs::path File(int list) const {
         return dir_ / GameListFiles.at(static_cast<std::size_t>(list));
+    }
+    /// Saves `entries` as the game's list `list`.
+    void Save(int list, const zalindo::ScoreList& entries,
+              const zalindo::SaveOptions& options = {}) const {
+        zalindo::HighScoreTable table;
+        table.file = File(list);
+        table.entries = entries;
+        zalindo::SaveTable(table, options);
+    }
+    /// Puts the game's list `list` behind a symbolic link to "elsewhere/list.ini", which holds
+    /// "old=1"; returns the file the link leads to.
+    fs::path LinkElsewhere(int list) const {
+        fs::create_directory(dir_ / "elsewhere");
+        const fs::path target = dir_ / "elsewhere" / "list.ini";
+        WriteBytes(target, "old=1\r\n");
+        fs::create_symlink("elsewhere/list.ini", File(list));
+        return target;
     }
 
     fs::path dir_;

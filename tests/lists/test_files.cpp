@@ -110,8 +110,7 @@ TEST_F(ListFiles, SavedFileReadsBackByteForByteAndLoadingSortsWithoutWriting) {
     EXPECT_EQ(zalindo::ParseTable(saved), table.entries);
 
     zalindo::HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
+    LoadInto(tables, dir_);
     EXPECT_EQ(tables[1].entries, (ScoreList{"c=9",
                                             "\xC8"
                                             "ed=7",
@@ -130,8 +129,7 @@ TEST_F(ListFiles, LoadingStopsAtAZeroByteAndReadsLongFilesWhole) {
     WriteBytes(File(2), longFile);
 
     zalindo::HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
+    LoadInto(tables, dir_);
     EXPECT_EQ(tables[0].entries, (ScoreList{"b=2", "a=1"}));
     ASSERT_EQ(tables[2].entries.size(), 10001u);
     EXPECT_EQ(tables[2].entries.front(), "p9999=9999");
@@ -163,8 +161,8 @@ TEST_F(ListFiles, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
         EXPECT_FALSE(zalindo::RecordScore(tables, static_cast<int>(i), 100, "Ana"));
         // Deleting the list in the window is refused before anything is cleared: the list stays
         // empty and out of play, and the file is not reached.
-        const std::string refused = "Cannot create file \"" + File(static_cast<int>(i)).string() +
-                                    "\". The list could not be read at start-up";
+        const std::string refused =
+            CannotCreate(File(static_cast<int>(i)), "The list could not be read at start-up");
         try {
             zalindo::DeleteTable(tables[i]);
             ADD_FAILURE() << "deleted over " << tables[i].file;
@@ -211,8 +209,8 @@ TEST_F(ListFiles, AFileWithoutReadPermissionIsReportedAndNeverOverwritten) {
         GTEST_SKIP() << "cannot become an unprivileged user here";
     }
     ASSERT_TRUE(child.exited);
-    EXPECT_EQ(child.report, "AppError: Cannot create file \"" + File(0).string() +
-                                "\". The list could not be read at start-up");
+    EXPECT_EQ(child.report,
+              "AppError: " + CannotCreate(File(0), "The list could not be read at start-up"));
     EXPECT_EQ(ReadBytes(File(0)), former);
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
@@ -268,8 +266,7 @@ TEST_F(ListFiles, SaveThatCannotCreateTheFileLeavesEverythingAsItWas) {
             zalindo::SaveTable(table);
             ADD_FAILURE() << "the save went through";
         } catch (const zalindo::AppError& error) {
-            EXPECT_EQ(error.what(),
-                      "Cannot create file \"" + table.file.string() + "\". " + fault.reason);
+            EXPECT_EQ(error.what(), CannotCreate(table.file, fault.reason));
         }
         EXPECT_EQ(FolderNames(dir_), before) << "no temporary file is left behind";
     }
@@ -283,17 +280,13 @@ TEST_F(ListFiles, SaveIntoAFolderWithoutWriteAccessKeepsTheFormerFile) {
     ::chmod(dir_.c_str(), 0555);
     const ChildResult child = RunInChild([this] {
         BecomeUnprivileged();
-        zalindo::HighScoreTable table;
-        table.file = File(0);
-        table.entries = {"Nova=99", "Ana=20"};
-        zalindo::SaveTable(table);
+        Save(0, {"Nova=99", "Ana=20"});
         return std::string("saved");
     });
     if (child.exitCode == ChildCannotDropPrivileges) {
         GTEST_SKIP() << "cannot become an unprivileged user here";
     }
-    EXPECT_EQ(child.report,
-              "AppError: Cannot create file \"" + File(0).string() + "\". Permission denied");
+    EXPECT_EQ(child.report, "AppError: " + CannotCreate(File(0), "Permission denied"));
     EXPECT_EQ(ReadBytes(File(0)), former);
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
@@ -353,10 +346,7 @@ TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
         killedBeforeRename.beforeRename = [](const fs::path&) {
             ::raise(SIGKILL);
         };
-        zalindo::HighScoreTable table;
-        table.file = File(0);
-        table.entries = newList;
-        zalindo::SaveTable(table, killedBeforeRename);
+        Save(0, newList, killedBeforeRename);
         return std::string("saved");
     });
     EXPECT_EQ(child.signal, SIGKILL);
@@ -372,16 +362,14 @@ TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
 
     // The next start of the game reads the former list and removes what the killed save left.
     zalindo::HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
+    LoadInto(tables, dir_);
     EXPECT_EQ(tables[0].entries, (ScoreList{"Ana=20", "Pera=10"}));
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
 TEST_F(ListFiles, FailedSaveInRecordScoreKeepsTheEntryAndTheNextSaveWritesIt) {
     zalindo::HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
+    LoadInto(tables, dir_);
     fs::create_directory(File(0)); // the file cannot be replaced now
     EXPECT_THROW(zalindo::RecordScore(tables, 0, 5, "Ana"), zalindo::AppError);
     ScoreList expected(10, "...=0");
@@ -399,21 +387,15 @@ TEST_F(ListFiles, FailedSaveInRecordScoreKeepsTheEntryAndTheNextSaveWritesIt) {
 TEST_F(ListFiles, SaveKeepsTheFilesPermissionsAndSymbolicLink) {
     WriteBytes(File(0), "old=1\r\n");
     ::chmod(File(0).c_str(), 0640);
-    fs::create_directory(dir_ / "elsewhere");
-    WriteBytes(dir_ / "elsewhere" / "list.ini", "old=1\r\n");
-    fs::create_symlink("elsewhere/list.ini", File(1));
-
+    const fs::path linked = LinkElsewhere(1);
     for (const int list : {0, 1}) {
-        zalindo::HighScoreTable table;
-        table.file = File(list);
-        table.entries = {"new=2"};
-        zalindo::SaveTable(table);
+        Save(list, {"new=2"});
     }
     EXPECT_EQ(ReadBytes(File(0)), "new=2\r\n");
     EXPECT_EQ(fs::status(File(0)).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_TRUE(fs::is_symlink(File(1)));
-    EXPECT_EQ(ReadBytes(dir_ / "elsewhere" / "list.ini"), "new=2\r\n");
+    EXPECT_EQ(ReadBytes(linked), "new=2\r\n");
     EXPECT_EQ(FolderNames(dir_),
               (std::vector<std::string>{"HighScoreLako.ini", "HighScoreSrednje.ini", "elsewhere"}));
 }
@@ -464,8 +446,7 @@ TEST_F(ListFiles, AListFileThePlayerMadeReadOnlyIsKept) {
         if (child.exitCode == ChildCannotDropPrivileges) {
             GTEST_SKIP() << "cannot become an unprivileged user here";
         }
-        const std::string refused =
-            "Cannot create file \"" + File(0).string() + "\". Permission denied | ";
+        const std::string refused = CannotCreate(File(0), "Permission denied") + " | ";
         EXPECT_EQ(child.report, refused + refused);
         EXPECT_EQ(ReadBytes(File(0)), former);
         EXPECT_EQ(fs::status(File(0)).permissions() & fs::perms::all,
@@ -490,8 +471,7 @@ TEST_F(ListFiles, AnImmutableListFileIsKept) {
         }
     }
     HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
+    LoadInto(tables, dir_);
     std::string report;
     try {
         zalindo::RecordScore(tables, 0, 50, "Nova");
@@ -504,7 +484,7 @@ TEST_F(ListFiles, AnImmutableListFileIsKept) {
     ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags);
     flags &= ~FS_IMMUTABLE_FL;
     ASSERT_EQ(::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags), 0); // or the folder stays behind
-    EXPECT_EQ(report, "Cannot create file \"" + File(0).string() + "\". Operation not permitted");
+    EXPECT_EQ(report, CannotCreate(File(0), "Operation not permitted"));
     EXPECT_EQ(ReadBytes(File(0)), former);
 }
 
@@ -545,15 +525,13 @@ TEST_F(ListFiles, WhatTheGameWritesAtTheSizeLimitItReadsAgain) {
 
     WriteBytes(File(0), lfFile(0));
     HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
+    LoadInto(tables, dir_);
     ASSERT_EQ(tables[0].entries.size(), lines);
     // A result of the same length keeps the list at the limit: saved, and read back whole.
     ASSERT_TRUE(zalindo::RecordScore(tables, 0, 1, std::string(LineBytes - 2, 'b')));
     EXPECT_EQ(fs::file_size(File(0)), zalindo::MaxTableFileBytes);
     const ScoreList saved = tables[0].entries;
-    zalindo::LoadTables(tables, dir_, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
+    LoadInto(tables, dir_);
     EXPECT_EQ(tables[0].entries, saved);
 
     // A longer name would take the list past the limit: the save is refused, the file kept.
@@ -562,7 +540,7 @@ TEST_F(ListFiles, WhatTheGameWritesAtTheSizeLimitItReadsAgain) {
         zalindo::RecordScore(tables, 0, 2, std::string(LineBytes - 1, 'c'));
         ADD_FAILURE() << "saved a list over the limit";
     } catch (const zalindo::AppError& error) {
-        EXPECT_EQ(error.what(), "Cannot create file \"" + File(0).string() + "\". File too large");
+        EXPECT_EQ(error.what(), CannotCreate(File(0), "File too large"));
     }
     EXPECT_EQ(ReadBytes(File(0)), atTheLimit);
 

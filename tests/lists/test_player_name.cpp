@@ -110,8 +110,7 @@ TEST_F(ListFiles, ARecordedNameKeepsOnlyWhatANameInAListMayHold) {
     for (const Case& c : cases) {
         WriteBytes(File(0), "a=9\r\nb=1\r\n");
         zalindo::HighScoreTables tables;
-        zalindo::LoadTables(tables, dir_, GameListFiles,
-                            [](const std::string& m) { ADD_FAILURE() << m; });
+        LoadInto(tables, dir_);
         ASSERT_TRUE(zalindo::RecordScore(tables, 0, 3, c.name)) << c.what;
         EXPECT_EQ(tables[0].entries, (zalindo::ScoreList{"a=9", c.line})) << c.what;
         EXPECT_EQ(ReadBytes(File(0)), "a=9\r\n" + c.line + "\r\n") << c.what;
@@ -120,8 +119,7 @@ TEST_F(ListFiles, ARecordedNameKeepsOnlyWhatANameInAListMayHold) {
 
 TEST_F(ListFiles, ARecordedNameIsSavedInWindows1250) {
     zalindo::HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
+    LoadInto(tables, dir_);
     ASSERT_TRUE(zalindo::RecordScore(tables, 1, 3,
                                      "\xC4\x90or\xC4\x91"
                                      "e=1"));

@@ -28,31 +28,10 @@ using namespace listtests;
 using zalindo::HighScoreTables;
 using zalindo::ScoreList;
 
-std::string Joined(const ScoreList& list) {
-    std::string text;
-    for (const std::string& line : list) {
-        text += (text.empty() ? "" : "|") + line;
-    }
-    return text;
-}
-
-std::string CannotCreate(const fs::path& file, const std::string& reason) {
-    return "Cannot create file \"" + file.string() + "\". " + reason;
-}
-
 struct stat StatOf(const fs::path& file) {
     struct stat info {};
     EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
     return info;
-}
-
-void LoadInto(HighScoreTables& tables, const fs::path& dir) {
-    zalindo::LoadTables(tables, dir, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
-}
-
-bool RunsAsRoot() {
-    return ::geteuid() == 0;
 }
 
 // A copy of the game run as root resolved the list's link once, then read the lines it merged
@@ -276,10 +255,7 @@ TEST_F(ListFiles, AFailedDeletionLeavesTheListAsItWas) {
                      self.Say("holding");
                      self.Wait();
                  };
-                 zalindo::HighScoreTable table;
-                 table.file = File(0);
-                 table.entries = zalindo::ParseTable(ReadBytes(File(0)));
-                 zalindo::SaveTable(table, options);
+                 Save(0, zalindo::ParseTable(ReadBytes(File(0))), options);
              });
              ASSERT_EQ(holder->Hear(), "holding");
          },
@@ -371,10 +347,7 @@ TEST_F(ListFiles, ASaveOnAReadOnlyFileSystemBlamesTheFileSystem) {
         SetUp();
         WriteBytes(File(0), "Ana=20\r\n");
         if (lockFileThere) {
-            zalindo::HighScoreTable table;
-            table.file = File(0);
-            table.entries = {"Ana=20"};
-            zalindo::SaveTable(table);
+            Save(0, {"Ana=20"});
             ASSERT_TRUE(fs::exists(zalindo::LockFileFor(File(0))));
         }
         const ChildResult child = RunInChild([this] {

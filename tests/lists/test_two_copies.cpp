@@ -26,14 +26,6 @@ using namespace listtests;
 using zalindo::HighScoreTables;
 using zalindo::ScoreList;
 
-std::string Joined(const ScoreList& list) {
-    std::string text;
-    for (const std::string& line : list) {
-        text += (text.empty() ? "" : "|") + line;
-    }
-    return text;
-}
-
 struct TwoCopiesCase {
     const char* what;
     std::function<void(HighScoreTables&)> firstCopy; // after both have loaded the lists
@@ -145,14 +137,9 @@ TEST_F(ListFiles, CopiesSavingAtOnceLoseNoResult) {
 TEST_F(ListFiles, TheLockFileStaysBesideTheList) {
     // Beside the file a symbolic link points to, so copies that reach one list through
     // different links still take the same lock.
-    fs::create_directory(dir_ / "elsewhere");
-    WriteBytes(dir_ / "elsewhere" / "list.ini", "old=1\r\n");
-    fs::create_symlink("elsewhere/list.ini", File(1));
+    LinkElsewhere(1);
     for (const int list : {0, 1}) {
-        zalindo::HighScoreTable table;
-        table.file = File(list);
-        table.entries = {"new=2"};
-        zalindo::SaveTable(table);
+        Save(list, {"new=2"});
     }
     EXPECT_EQ(zalindo::LockFileFor(File(0)), dir_ / ".HighScoreLako.ini.lock");
     EXPECT_EQ(zalindo::LockFileFor(File(1)), dir_ / "elsewhere" / ".list.ini.lock");
@@ -164,7 +151,7 @@ TEST_F(ListFiles, TheLockFileStaysBesideTheList) {
 // Players sharing a data folder share its lock files. A lock only needs to be readable, so one
 // that a copy made under a strict umask must not keep the other players' copies from saving.
 TEST_F(ListFiles, ALockFileMadeUnderAStrictUmaskLetsOtherUsersSave) {
-    if (::geteuid() != 0) {
+    if (!RunsAsRoot()) {
         GTEST_SKIP() << "needs root to play two users";
     }
     WriteBytes(File(0), "Ana=20\r\n...=0\r\n...=0\r\n");
@@ -218,13 +205,12 @@ TEST_F(ListFiles, ALockPathThatIsNoFileIsRefusedNamingTheLockFile) {
         arrange(dir_, lock);
         const auto before = FolderNames(dir_);
         HighScoreTables tables;
-        zalindo::LoadTables(tables, dir_, GameListFiles,
-                            [](const std::string& m) { ADD_FAILURE() << m; });
+        LoadInto(tables, dir_);
         try {
             zalindo::RecordScore(tables, 0, 30, "Prvi");
             ADD_FAILURE() << "saved without the lock";
         } catch (const zalindo::AppError& error) {
-            EXPECT_EQ(error.what(), "Cannot create file \"" + lock.string() + "\". " + reason);
+            EXPECT_EQ(error.what(), CannotCreate(lock, reason));
         }
         EXPECT_EQ(ReadBytes(File(0)), "Ana=20\r\n");
         EXPECT_EQ(FolderNames(dir_), before);
@@ -237,8 +223,7 @@ TEST_F(ListFiles, TemporaryFilesOfKilledSavesAreRemovedAtStartUpAndBeforeASave) 
         {"at start-up",
          [this] {
              HighScoreTables tables;
-             zalindo::LoadTables(tables, dir_, GameListFiles,
-                                 [](const std::string& m) { ADD_FAILURE() << m; });
+             LoadInto(tables, dir_);
          }},
         {"before a save",
          [this] {
@@ -275,10 +260,7 @@ TEST_F(ListFiles, TemporaryFilesOfKilledSavesAreRemovedAtStartUpAndBeforeASave) 
                 options.beforeRename = [](const fs::path&) {
                     ::raise(SIGKILL);
                 };
-                zalindo::HighScoreTable table;
-                table.file = File(list);
-                table.entries = {"Nova=99"};
-                zalindo::SaveTable(table, options);
+                Save(list, {"Nova=99"}, options);
                 return std::string("saved");
             });
             ASSERT_EQ(killed.signal, SIGKILL);
@@ -309,10 +291,7 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
                 self.Wait();
             }
         };
-        zalindo::HighScoreTable table;
-        table.file = File(0);
-        table.entries = {"Nova=99"};
-        zalindo::SaveTable(table, options);
+        Save(0, {"Nova=99"}, options);
         self.Say("saved");
     });
     const fs::path temporary = dir_ / writer.Hear();
@@ -320,8 +299,7 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
 
     // Another copy starts meanwhile: its start-up leaves the file being written alone.
     HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
+    LoadInto(tables, dir_);
     EXPECT_TRUE(fs::exists(temporary));
     EXPECT_EQ(tables[0].entries, ScoreList{"Ana=20"});
 
@@ -332,16 +310,15 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
         zalindo::RecordScore(tables, 0, 50, "Drugi", briefWait);
         ADD_FAILURE() << "saved while another copy held the lock";
     } catch (const zalindo::AppError& error) {
-        EXPECT_EQ(error.what(), "Cannot create file \"" + File(0).string() +
-                                    "\". The list is being saved by another copy of the game");
+        EXPECT_EQ(error.what(),
+                  CannotCreate(File(0), "The list is being saved by another copy of the game"));
     }
     EXPECT_EQ(tables[0].entries, (ScoreList{"Drugi=50"})) << "kept for a later save";
     EXPECT_TRUE(fs::exists(temporary));
 
     // Even with the lock file removed under the writer, its temporary file is not taken.
     fs::remove(zalindo::LockFileFor(File(0)));
-    zalindo::LoadTables(tables, dir_, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
+    LoadInto(tables, dir_);
     EXPECT_TRUE(fs::exists(temporary));
 
     writer.Tell("go");
@@ -407,8 +384,8 @@ TEST_F(ListFiles, ALockFileRemovedWhileACopySavesStillKeepsTheCopiesApart) {
             self.Say(zalindo::RecordScore(tables, 0, 7, "Drugi") ? "entered" : "not entered");
         });
         // The first copy's save is still in progress: the second one must not write now.
-        EXPECT_EQ(second.Hear(), "Cannot create file \"" + File(0).string() +
-                                     "\". The list is being saved by another copy of the game");
+        EXPECT_EQ(second.Hear(),
+                  CannotCreate(File(0), "The list is being saved by another copy of the game"));
         first.Tell("go");
         EXPECT_EQ(first.Hear(), "entered");
         second.Tell("go");
@@ -426,8 +403,7 @@ TEST_F(ListFiles, ALockFileRemovedWhileACopySavesStillKeepsTheCopiesApart) {
 TEST_F(ListFiles, AResultWhoseSaveFailedIsEnteredAgainIntoAnotherCopysList) {
     WriteBytes(File(0), "x=10\r\ny=5\r\nz=1\r\n");
     HighScoreTables tables;
-    zalindo::LoadTables(tables, dir_, GameListFiles,
-                        [](const std::string& m) { ADD_FAILURE() << m; });
+    LoadInto(tables, dir_);
     // This copy's save fails: another copy holds the lock for the moment.
     {
         GameCopy holder([this](GameCopy& self) {
@@ -436,10 +412,7 @@ TEST_F(ListFiles, AResultWhoseSaveFailedIsEnteredAgainIntoAnotherCopysList) {
                 self.Say("holding");
                 self.Wait();
             };
-            zalindo::HighScoreTable table;
-            table.file = File(0);
-            table.entries = {"x=10", "y=5", "z=1"};
-            zalindo::SaveTable(table, options);
+            Save(0, {"x=10", "y=5", "z=1"}, options);
         });
         ASSERT_EQ(holder.Hear(), "holding");
         zalindo::SaveOptions briefWait;

@@ -5,33 +5,22 @@
 //
 // It makes and changes the user's real %APPDATA%\Zalindo, so it runs only under Wine, in the
 // throwaway prefix of the tests; on Windows itself it is skipped.
+#include "platform/WindowsTests_win.h"
+
 #include "platform/DataFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using namespace wintests;
 
 bool UnderWine() {
     const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
@@ -65,17 +54,16 @@ protected:
         const std::optional<fs::path> folder = zalindo::SettingsFolder();
         ASSERT_TRUE(folder);
         data_ = *folder;
-        fs::remove_all(data_);
+        RemoveFolder(data_);
+        ASSERT_FALSE(fs::exists(data_))
+            << "cannot be removed: does a game in Wine's prefix hold it?";
         // The program as a player unpacks it, into a folder named outside ASCII.
         shipped_ = fs::temp_directory_path() / L"Igre \u0110or\u0111a";
-        fs::remove_all(shipped_);
-        fs::create_directories(shipped_);
-        wchar_t self[MAX_PATH * 4];
-        ::GetModuleFileNameW(nullptr, self, static_cast<DWORD>(std::size(self)));
+        MakeEmptyFolder(shipped_);
         program_ = shipped_ / L"zalindo.exe";
-        fs::copy_file(self, program_);
+        fs::copy_file(ThisProgram(), program_);
         // With the DLLs it found beside itself, if that is where they are.
-        for (const auto& entry : fs::directory_iterator(fs::path(self).parent_path())) {
+        for (const auto& entry : fs::directory_iterator(ThisProgram().parent_path())) {
             if (entry.path().extension() == L".dll") {
                 fs::copy_file(entry.path(), shipped_ / entry.path().filename());
             }
@@ -83,17 +71,8 @@ protected:
         WriteBytes(shipped_ / L"Meta.ani", "the shipped cursor");
     }
     void TearDown() override {
-        std::error_code error;
-        fs::remove_all(shipped_, error);
-        fs::remove_all(data_, error);
-    }
-
-    std::vector<std::wstring> DataNames() const {
-        std::vector<std::wstring> names;
-        for (const auto& entry : fs::directory_iterator(data_)) {
-            names.push_back(entry.path().filename().native());
-        }
-        return names;
+        RemoveFolder(shipped_);
+        RemoveFolder(data_);
     }
 
     fs::path data_;
@@ -106,7 +85,7 @@ TEST_F(DataFolderWindows, TheFirstStartMakesTheFolderWithACopyOfTheCursor) {
     EXPECT_EQ(data_.parent_path().filename(), L"Roaming");
     ASSERT_EQ(Prepare(program_, fs::temp_directory_path()), 0u) << "ran in the player's folder";
     EXPECT_EQ(ReadBytes(data_ / L"Meta.ani"), "the shipped cursor");
-    EXPECT_EQ(DataNames(), std::vector<std::wstring>{L"Meta.ani"}) << "no partial copy left";
+    EXPECT_EQ(AllNames(data_), std::vector<std::wstring>{L"Meta.ani"}) << "no partial copy left";
 
     // Later starts leave the folder as the player keeps it: their own cursor, their lists.
     WriteBytes(data_ / L"Meta.ani", "the player's cursor");
@@ -126,19 +105,14 @@ TEST_F(DataFolderWindows, TheFirstStartMakesTheFolderWithACopyOfTheCursor) {
 TEST_F(DataFolderWindows, TheShippedSettingsAreBesideTheProgram) {
     const std::optional<fs::path> shipped = zalindo::ShippedFolder();
     ASSERT_TRUE(shipped);
-    wchar_t self[MAX_PATH * 4];
-    ::GetModuleFileNameW(nullptr, self, static_cast<DWORD>(std::size(self)));
-    EXPECT_EQ(*shipped, fs::path(self).parent_path());
+    EXPECT_EQ(*shipped, ThisProgram().parent_path());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    const bool prepare = wide != nullptr && count == 2 && std::wstring(wide[1]) == L"--prepare";
-    ::LocalFree(wide);
-    if (prepare) {
+    const std::vector<std::wstring> arguments = WideArguments();
+    if (arguments.size() == 2 && arguments[1] == L"--prepare") {
         // As the game starts: the player's folder, then the working directory must be it.
         if (!zalindo::PrepareDataFolder()) {
             return 2;

@@ -3,6 +3,8 @@
 // folder with letters outside ASCII), and the lock between copies of the game, one of them
 // killed in the middle of its save. The other copies are this test program started again with
 // "--copy" (Windows has no fork), talking to the test through their standard input and output.
+#include "platform/WindowsTests_win.h"
+
 #include "platform/DurableFile.h"
 #include "platform/OutsideFile.h"
 
@@ -12,10 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <system_error>
@@ -24,36 +24,15 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 namespace {
 
-namespace fs = std::filesystem;
+using namespace wintests;
 using zalindo::DurableFile;
 using zalindo::DurableFileErrc;
 using zalindo::DurableFileError;
 using About = DurableFileError::About;
 using Clock = DurableFile::Clock;
 using namespace std::chrono_literals;
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::vector<std::wstring> AllNames(const fs::path& folder) {
-    std::vector<std::wstring> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().native());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::error_code System(std::errc error) {
     return std::make_error_code(error);
@@ -67,9 +46,7 @@ std::error_code System(std::errc error) {
 class Copy {
 public:
     explicit Copy(const std::vector<std::wstring>& arguments) {
-        wchar_t self[MAX_PATH * 4];
-        ::GetModuleFileNameW(nullptr, self, static_cast<DWORD>(std::size(self)));
-        std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --copy";
+        std::wstring commandLine = L"\"" + ThisProgram().native() + L"\" --copy";
         for (const std::wstring& argument : arguments) {
             commandLine += L" \"" + argument + L"\"";
         }
@@ -245,16 +222,9 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() / (L"zalindo-" + std::to_wstring(::GetCurrentProcessId()) +
                                             L"-" + fs::path(info->name()).native());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        MakeEmptyFolder(dir_);
     }
-    void TearDown() override {
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, error)) {
-            ::SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-        }
-        fs::remove_all(dir_, error);
-    }
+    void TearDown() override { RemoveFolder(dir_); }
     fs::path Path(const std::wstring& name) const { return dir_ / name; }
 
     fs::path dir_;
@@ -639,15 +609,11 @@ TEST_F(DurableFileWindows, TheReaderRefusesWhatIsNoFileAndNeverTrustsTheSize) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The arguments as Windows holds them, in UTF-16: a copy's file may be named in any script.
-    int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (wide != nullptr && count >= 2 && std::wstring(wide[1]) == L"--copy") {
-        const std::vector<std::wstring> arguments(wide + 2, wide + count);
-        ::LocalFree(wide);
-        return RunCopy(arguments);
+    // A copy's file may be named in any script: its arguments are taken in UTF-16.
+    const std::vector<std::wstring> arguments = WideArguments();
+    if (arguments.size() >= 2 && arguments[1] == L"--copy") {
+        return RunCopy(std::vector<std::wstring>(arguments.begin() + 2, arguments.end()));
     }
-    ::LocalFree(wide);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
