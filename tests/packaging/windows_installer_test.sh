@@ -87,6 +87,7 @@ check "the game's entry points at the installed game" \
        grep -qi 'Programs\\Zalindo\\zalindo.exe' <<<"$targets"; echo $?)"
 
 (cd "$scratch" && wine "$installed/zalindo.exe" >/dev/null 2>&1) &
+game_pid=$!
 started=false
 for _ in $(seq 1 60); do
     # A window of the game's: the main window, or the message about the lists it has not yet.
@@ -100,7 +101,7 @@ done
 check "the game starts from its entry, shows a window, makes %APPDATA%\\Zalindo with the cursor" \
     "$($started; echo $?)"
 wineserver -k 2>/dev/null
-wait
+wait "$game_pid" 2>/dev/null
 
 # --- The player's files, then a silent uninstall.
 mkdir -p "$appdata"
