@@ -127,6 +127,12 @@ for dll in "$out"/*.dll; do
     [ "${shipped[${name,,}]:-}" = 1 ] || { echo "shipped but not loaded: $name" >&2; exit 1; }
 done
 
+# What a player runs carries no symbols: the mingw runtime's DLLs come with their debugging
+# information (libstdc++ alone is 23 MB with it, 2 MB without).
+find "$out" -name '*.exe' -o -name '*.dll' | while IFS= read -r file; do
+    x86_64-w64-mingw32-strip --strip-unneeded "$file"
+done
+
 # The licences the shipped DLLs' terms ask to go with them: Debian's copyright files of the same
 # source versions (they name every file's terms, the libraries Qt bundles included), and the
 # full texts those refer to.
