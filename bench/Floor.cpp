@@ -1,6 +1,7 @@
 // The floor the game is measured against: the least a Qt program does to play the same game,
 // built from Qt alone (none of the game's code). A frameless 700 × 675 window whose mask leaves
-// the 25-pixel strip between the arena and the panel see-through; one widget, the window itself,
+// the 25-pixel strip between the arena and the panel see-through (on Windows its colour key, as the
+// game's window has there: FloorColorKey.h); one widget, the window itself,
 // paints the arena's outline, the panel's background, the two blue boxes, the three difficulty
 // squares and a 45-pixel ball; one start button. Enter or a click on the button starts a game:
 // the ball moves 5 pixels every 10 ms (a precise timer), bouncing inside the arena, and only the
@@ -10,8 +11,10 @@
 //   play [FILE]  wait for the start; when the game ends, write to FILE (if given) the ball and
 //                countdown ticks delivered, the wall time and the CPU time from the start to the
 //                end, and the peak resident memory; then stay open, as the game does.
-// Used by bench/whole_game.sh under Xvfb and by bench/wayland_game.sh on Wayland.
+// Used by bench/whole_game.sh under Xvfb, by bench/wayland_game.sh on Wayland and by
+// bench/wine_game.sh for the Windows build under Wine.
 
+#include "FloorColorKey.h"
 #include "GameFigures.h"
 
 #include <QApplication>
@@ -33,6 +36,8 @@ constexpr int Width = 700;
 constexpr int Height = 675;
 constexpr QRect Arena{0, 0, 700, 510};
 constexpr QRect Panel{0, 535, 700, 140};
+constexpr QRect Strip{0, 510, 700, 25};
+const QColor Key{255, 0, 255};
 constexpr int OutlineWidth = 3;
 constexpr QRect BlueBoxes[] = {{296, 584, 73, 25}, {296, 640, 73, 25}};
 constexpr QRect Squares[] = {{408, 584, 25, 25}, {448, 584, 25, 25}, {488, 584, 25, 25}};
@@ -56,13 +61,22 @@ void FillOutlined(QPainter& painter, const QRect& r, int width, const QColor& pe
 
 class FloorWindow : public QWidget {
 public:
+    bool colorKeyed() const { return m_colorKeyed; }
+
     explicit FloorWindow(QString figuresFile)
         : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
           m_figuresFile(std::move(figuresFile)) {
         setWindowTitle(QStringLiteral("Floor"));
         setFixedSize(Width, Height);
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setMask(QRegion(Arena) + QRegion(Panel));
+        if (floorkey::Available()) {
+            // See-through by the colour key, as the game's window is there: the strip is painted
+            // in the key.
+            m_colorKeyed = true;
+            setWindowOpacity(0.999);
+        } else {
+            setMask(QRegion(Arena) + QRegion(Panel));
+        }
         // On Wayland a mask only routes input; what shows through is the surface's own alpha.
         // So there the window is translucent, and the strip, which it never paints (painting is
         // clipped to the mask), stays transparent, as the game's does.
@@ -85,6 +99,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        if (m_colorKeyed)
+            painter.fillRect(Strip, Key);
         FillOutlined(painter, Arena, OutlineWidth, Qt::black, Qt::white);
         FillOutlined(painter, Panel, OutlineWidth, Qt::black, Qt::white);
         for (const QRect& box : BlueBoxes)
@@ -151,6 +167,7 @@ private:
     bool m_right = true;
     bool m_down = true;
     bool m_started = false;
+    bool m_colorKeyed = false;
     benchfigures::GameFigures m_figures;
 };
 
@@ -179,6 +196,8 @@ int main(int argc, char* argv[]) {
         window.setGeometry(place);
     }
     window.show();
+    if (window.colorKeyed())
+        floorkey::Apply(&window, QColor(255, 0, 255).rgb());
     window.raise();
     window.activateWindow();
     return QApplication::exec();

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the probe (the game) and the floor both measure, the same way: the first frame, and the
-// ticks, wall time, CPU time and peak memory of one game. Qt and POSIX only, so that the floor
-// stays free of the game's code.
+// ticks, wall time, CPU time and peak memory of one game. Qt and ProcessFigures only, so that the
+// floor stays free of the game's code.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,7 +11,7 @@
 #include <QString>
 #include <QTimer>
 
-#include <sys/resource.h>
+#include "ProcessFigures.h"
 
 #include <chrono>
 #include <cstdio>
@@ -49,16 +49,6 @@ private:
     bool m_seen = false;
 };
 
-/// The CPU time (user and system) the process has used so far, in seconds.
-inline double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return t.tv_sec + t.tv_usec / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 /// The figures of one game, counted from start().
 struct GameFigures {
     long ballTicks = 0;
@@ -71,14 +61,12 @@ struct GameFigures {
 
     /// Writes the figures as `name=value` lines (what bench/whole_game.sh reads) to `file`.
     void write(const QString& file) const {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
         if (FILE* out = std::fopen(file.toLocal8Bit().constData(), "w")) {
             std::fprintf(out,
                          "ball_ticks=%ld\ncountdown_ticks=%ld\nwall_seconds=%.3f\n"
                          "cpu_seconds=%.3f\npeak_rss_kib=%ld\n",
                          ballTicks, countdownTicks, m_wall.nsecsElapsed() / 1e9,
-                         CpuSeconds() - m_cpuAtStart, usage.ru_maxrss);
+                         CpuSeconds() - m_cpuAtStart, PeakResidentKib());
             std::fclose(out);
         }
     }

@@ -4,25 +4,34 @@
 # alternating game / floor. Each is started, a game is started with Enter, and the CPU time
 # (user + system, from /proc) of the Windows process is read from just before the press to 29.5 s
 # after it. Wine's own server is shared by both and left out of both.
-# Usage: bench/wine_game.sh BUILD_DIR [GAMES]   (BUILD_DIR: scripts/make_windows.sh's, default
-#   build/windows; GAMES: pairs, default 5, at least 3; prints Markdown on stdout)
+# Usage: bench/wine_game.sh [GAMES]   (GAMES: pairs, default 5, at least 3; prints Markdown)
+# Needs scripts/make_windows.sh to have run (its build/windows names the dependencies); builds the
+# game and the floor in build/windows-bench, with the same options and the benchmarks on.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-build/windows}" && pwd)
-games=${2:-5}
+games=${1:-5}
 [ "$games" -ge 3 ] || games=3
-game=$build/src/zalindo.exe
-floor=$build/bench/zalindo_floor.exe
-[ -f "$game" ] && [ -f "$floor" ] || { echo "build $build first (scripts/make_windows.sh)" >&2; exit 1; }
+cache=$root/build/windows/CMakeCache.txt
+[ -f "$cache" ] || { echo "run scripts/make_windows.sh first" >&2; exit 1; }
+deps=$(sed -n 's/^ZALINDO_WINDOWS_DEPS:[A-Z]*=//p' "$cache")
+build=$root/build/windows-bench
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DZALINDO_WINDOWS_DEPS="$deps" \
+      -DZALINDO_BENCH=ON -DBUILD_TESTING=OFF >/dev/null || exit 1
+cmake --build "$build" --target zalindo zalindo_floor >/dev/null || exit 1
+game=$(find "$build" -name zalindo.exe | head -n1)
+floor=$(find "$build" -name zalindo_floor.exe | head -n1)
 # The build's runner: cmake/wine-run.sh with the dependencies' DLL folders.
-deps=$(sed -n 's/^ZALINDO_WINDOWS_DEPS:[A-Z]*=//p' "$build/CMakeCache.txt")
 dll_path=$(tr ';' '\n' <<<"$deps" | sed 's|$|/bin|' | paste -sd:)
 run=("$root/cmake/wine-run.sh" "--dll-path=$dll_path")
 bench_start_xvfb
 unset QT_QPA_PLATFORM
 WINEPREFIX=$("${run[@]}" --print-prefix) && export WINEPREFIX
+# Wine's desktop process belongs to the running Wine server: one of this display.
+wineserver -w
 # The game's folder as a player's first start leaves it, with the lists just cleared.
 data=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Zalindo
 mkdir -p "$data"
