@@ -87,6 +87,9 @@ public:
         m_start->setGeometry(616, 632, 73, 25);
         connect(m_start, &QPushButton::clicked, this, &FloorWindow::start);
         m_start->setFocus();
+        // The default button, as the game's start button is (Enter presses it): a style may draw
+        // a default button differently, and Windows' one keeps it glowing.
+        m_start->setDefault(true);
 
         m_ball.setTimerType(Qt::PreciseTimer);
         m_ball.setInterval(BallTickMs);
