@@ -79,25 +79,22 @@ wait_count() { # count: waits until the display shows that many windows
     return 1
 }
 # With no window manager the X server sends keys to the window under the pointer unless a window
-# is given the focus, and Wine gives it to none by itself: the test gives it, as a click does on
-# Windows (a click on the "Opcije" label neither moves the window nor does anything else).
-focus_game() {
-    read -r gx gy < <(window_pos "$wid")
-    xdotool mousemove $((gx + 555)) $((gy + 552)) click 1
-    sleep 0.3
-    xdotool windowfocus "$wid"
-    sleep 0.2
-}
-# Wine without a window manager activates a window the program opens only on a click (the X
-# focus alone does not): a click on a spot of the window where nothing is, as a player would.
-activate() { # wid
+# is given the focus, and Wine gives it to none by itself; and Wine activates a window only on a
+# click. So a window is clicked where the click does nothing, as a player would, and given the
+# focus: the game's main window on its "Opcije" label, another one on a blank spot.
+click_and_focus() { # wid dx dy
     local x y
     read -r x y < <(window_pos "$1")
-    xdotool mousemove $((x + 20)) $((y + 60)) click 1
+    xdotool mousemove $((x + $2)) $((y + $3)) click 1
     sleep 0.3
     xdotool windowfocus "$1"
     sleep 0.2
 }
+focus_game() {
+    click_and_focus "$wid" 555 552
+    read -r gx gy < <(window_pos "$wid")
+}
+activate() { click_and_focus "$1" 20 60; }
 # Return to each window the game opens over its main window, one after the other (at most
 # COUNT): the congratulation, then the high-score window.
 return_to_dialogs() { # count
@@ -118,16 +115,7 @@ return_to_dialogs() { # count
 }
 
 # --- The strip is the window behind: its colour, live, and its presses.
-shot "$work/s1"
-for spot in "350 522" "10 522" "690 522"; do
-    read -r x y <<<"$spot"
-    seen=$(pixel "$work/s1" $((gx + x)) $((gy + y)))
-    [ "$seen" = "$behind_rgb" ]
-    check "the strip at $x,$y shows the window behind ($seen)" $?
-done
-[ "$(pixel "$work/s1" $((gx + 420)) $((gy + 596)))" = "0,255,0" ] &&
-    [ "$(pixel "$work/s1" $((gx + 350)) $((gy + 300)))" = "255,255,255" ]
-check "the easy square and the arena are drawn" $?
+check_strip_and_drawn "$work/s1" "$gx" "$gy"
 
 xdotool mousemove $((gx + 350)) $((gy + 522)) click 1
 for _ in $(seq 40); do grep -q "^colour" "$work/target.log" && break; sleep 0.05; done

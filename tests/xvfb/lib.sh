@@ -89,6 +89,23 @@ wait_drawn() {
     return 1
 }
 
+# check_strip_and_drawn SHOT GX GY: takes a screenshot and checks that the strip between arena and
+# panel of the game's window at GX,GY shows the window behind (away from the strip's edges: a
+# compositor may draw a window's shadow there), and that the easy square and the arena are drawn.
+check_strip_and_drawn() {
+    local file=$1 x0=$2 y0=$3 spot x y seen
+    shot "$file"
+    for spot in "350 522" "10 522" "690 522"; do
+        read -r x y <<<"$spot"
+        seen=$(pixel "$file" $((x0 + x)) $((y0 + y)))
+        [ "$seen" = "$behind_rgb" ]
+        check "the strip at $x,$y shows the window behind ($seen)" $?
+    done
+    [ "$(pixel "$file" $((x0 + 420)) $((y0 + 596)))" = "0,255,0" ] &&
+        [ "$(pixel "$file" $((x0 + 350)) $((y0 + 300)))" = "255,255,255" ]
+    check "the easy square and the arena are drawn" $?
+}
+
 # ctrl_q_ends PID: presses Ctrl+Q (in the focused window of $DISPLAY) and checks that the process
 # ends, with exit code 0. Clears game_pid, so that the caller's clean-up leaves it alone.
 ctrl_q_ends() {

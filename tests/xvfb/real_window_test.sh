@@ -68,17 +68,7 @@ echo "game window at $gx,$gy"
 check "the main window is centred on the screen" $?
 
 # --- The see-through strip shows the window behind; the game's own pixels are drawn.
-shot "$work/s1"
-# (Away from the strip's edges: a compositor may draw a window's shadow there.)
-for spot in "350 522" "10 522" "690 522"; do
-    read -r x y <<<"$spot"
-    seen=$(pixel "$work/s1" $((gx + x)) $((gy + y)))
-    [ "$seen" = "$behind_rgb" ]
-    check "the strip at $x,$y shows the window behind ($seen)" $?
-done
-[ "$(pixel "$work/s1" $((gx + 420)) $((gy + 596)))" = "0,255,0" ] &&
-    [ "$(pixel "$work/s1" $((gx + 350)) $((gy + 300)))" = "255,255,255" ]
-check "the easy square and the arena are drawn" $?
+check_strip_and_drawn "$work/s1" "$gx" "$gy"
 
 xdotool mousemove $((gx + 350)) $((gy + 522)) click 1
 sleep 0.3
