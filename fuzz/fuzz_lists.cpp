@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the list file reader, then sorts, enters a result, clears and writes
-// the list back, checking after each step that the file would read back as the same list.
+// the list back, checking after each step that the file would read back as the same list, and
+// never as text of another encoding (a list the game wrote must load at its next start).
 // The sort is also checked against the game's rule taken literally (n bottom-up passes).
 #include "highscore/Codepage.h"
 #include "highscore/PlayerName.h"
@@ -32,6 +33,7 @@ void Check(bool condition, const char* what) {
 void CheckRoundTrip(const ScoreList& list, const char* what) {
     const std::string saved = zalindo::SerializeTable(list);
     Check(zalindo::ParseTable(saved) == list, what);
+    Check(!zalindo::IsWideText(saved), "a saved list is taken for UTF-16 text");
     // The size limit of loading and saving is checked on this figure.
     Check(zalindo::SavedSize(list) == saved.size(), "SavedSize differs from the saved form");
 }
@@ -78,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes = provider.ConsumeBytesAsString(provider.remaining_bytes() - nameBytes);
     const std::string name = provider.ConsumeRemainingBytesAsString();
 
+    // Only bytes with a zero byte are ever refused as UTF-16 text: any 8-bit text is a list.
+    Check(!zalindo::IsWideText(bytes) || bytes.find('\0') != std::string::npos,
+          "text without a zero byte taken for UTF-16");
     ScoreList list = zalindo::ParseTable(bytes);
     for (const std::string& line : list) {
         Check(line.find_first_of(std::string("\r\n\0", 3)) == std::string::npos,

@@ -21,6 +21,8 @@ const std::string UnreadableAtStartUp = "The list could not be read at start-up"
 const std::string LockedElsewhere = "The list is being saved by another copy of the game";
 const std::string LockFileLost = "The lock file was removed or replaced during the save";
 const std::string ListMoved = "The list was moved or replaced during the save";
+const std::string NotWindows1250 =
+    "The file is not a list in Windows-1250 text (it holds zero bytes, as UTF-16 text does)";
 
 /// The system's text for an error, without the trailing blanks, line breaks and full stops
 /// some systems add (the error box appends its own full stop).
@@ -59,6 +61,30 @@ std::uint64_t Checksum(std::string_view bytes) {
 
 FileStamp StampOf(std::string_view bytes) {
     return FileStamp{true, bytes.size(), Checksum(bytes)};
+}
+
+/// What became of a result offered to a list.
+enum class Entered { No, Yes, TooLarge };
+
+/// Enters a result as EnterScore does, unless the list's saved form would then be larger than
+/// MaxTableFileBytes: the list is then left as it was (TooLarge), so that a result that can
+/// never be saved does not stand in the way of every later save of the list.
+Entered EnterWithinCap(ScoreList& list, std::int32_t score, const std::string& storedName) {
+    // Entering adds at most the new line, so a list far from the cap needs no copy.
+    const bool nearCap =
+        SavedSize(list) + EntryLine(storedName, score).size() + LineEnd.size() > MaxTableFileBytes;
+    std::optional<ScoreList> before;
+    if (nearCap) {
+        before = list;
+    }
+    if (!EnterScore(list, score, storedName)) {
+        return Entered::No;
+    }
+    if (before && SavedSize(list) > MaxTableFileBytes) {
+        list = std::move(*before);
+        return Entered::TooLarge;
+    }
+    return Entered::Yes;
 }
 
 /// Why a list file could not be read, in the words the error box shows.
@@ -157,6 +183,9 @@ void CatchUp(HighScoreTable& table, const DurableFile& file, bool readBack) {
     if (!now.ok()) {
         throw AppError(CannotCreate(table.file, ReadFailureText(now, table.file)));
     }
+    if (IsWideText(now.bytes)) {
+        throw AppError(CannotCreate(table.file, NotWindows1250));
+    }
     const FileStamp stamp = StampOf(now.bytes);
     if (!readBack || !table.onDisk || *table.onDisk == stamp) {
         return;
@@ -168,7 +197,9 @@ void CatchUp(HighScoreTable& table, const DurableFile& file, bool readBack) {
     SortTable(stored);
     std::vector<PendingResult> stillPending;
     for (const PendingResult& result : table.pending) {
-        if (EnterScore(stored, result.score, result.playerName)) {
+        // One that no longer fits the other copy's list is dropped like one that no longer
+        // qualifies: it could never be saved into it.
+        if (EnterWithinCap(stored, result.score, result.playerName) == Entered::Yes) {
             stillPending.push_back(result);
         }
     }
@@ -248,6 +279,21 @@ std::size_t SavedSize(const ScoreList& list) {
     return size;
 }
 
+bool IsWideText(std::string_view bytes) {
+    const std::size_t zero = bytes.find('\0');
+    if (zero == std::string_view::npos) {
+        return false;
+    }
+    std::size_t lineEnd = bytes.find_first_of("\r\n");
+    if (lineEnd == std::string_view::npos || lineEnd > zero) {
+        return true; // in the first line
+    }
+    const bool crLf =
+        bytes[lineEnd] == '\r' && lineEnd + 1 < bytes.size() && bytes[lineEnd + 1] == '\n';
+    const std::size_t secondLine = lineEnd + (crLf ? 2 : 1);
+    return zero <= secondLine;
+}
+
 ScoreList ParseTable(std::string_view bytes) {
     bytes = bytes.substr(0, bytes.find('\0'));
     ScoreList list;
@@ -288,7 +334,11 @@ void LoadTables(HighScoreTables& tables, const fs::path& dir, const std::vector<
         HighScoreTable& table = tables[i];
         table.file = dir / files[i];
         OutsideFile read = ReadOutsideFile(table.file, MaxTableFileBytes);
-        if (read.ok()) {
+        std::string failure;
+        if (read.ok() && IsWideText(read.bytes)) {
+            // Kept as it is, as an unreadable list: it holds what the player saved in it.
+            failure = NotWindows1250;
+        } else if (read.ok()) {
             ScoreList list = ParseTable(read.bytes);
             // A list the game could not write back within the limit is refused as too large
             // now, rather than saved into a file it would refuse at the next start.
@@ -304,10 +354,13 @@ void LoadTables(HighScoreTables& tables, const fs::path& dir, const std::vector<
             ClearTable(table.entries);
             table.onDisk = FileStamp{};
         }
-        if (!read.ok() && read.error != OutsideFileError::Missing) {
+        if (failure.empty() && !read.ok() && read.error != OutsideFileError::Missing) {
+            failure = ReadFailureText(read, table.file);
+        }
+        if (!failure.empty()) {
             table.writable = false;
             if (onError) {
-                onError(CannotOpen(table.file, ReadFailureText(read, table.file)));
+                onError(CannotOpen(table.file, failure));
             }
         }
         DurableFile(table.file).removeLeftoverTemporaries();
@@ -325,12 +378,40 @@ bool RecordScore(HighScoreTables& tables, int list, std::int32_t score, std::str
     }
     const std::string storedName = EncodePlayerName(playerName);
     return UpdateTable(table, options, true, [&](HighScoreTable& t) {
-        if (!EnterScore(t.entries, score, storedName)) {
+        switch (EnterWithinCap(t.entries, score, storedName)) {
+        case Entered::No:
             return false;
+        case Entered::TooLarge:
+            throw AppError(CannotCreate(t.file, SystemText(EFBIG)));
+        case Entered::Yes:
+            break;
         }
         t.pending.push_back(PendingResult{storedName, score});
         return true;
     });
+}
+
+void SavePendingResults(HighScoreTable& table, const SaveOptions& options) {
+    if (table.pending.empty()) {
+        return;
+    }
+    // Caught up first: another copy may have saved a list these results no longer enter.
+    UpdateTable(table, options, true, [](HighScoreTable& t) { return !t.pending.empty(); });
+}
+
+void LeaveTablesOutOfPlay(HighScoreTables& tables, const fs::path& dir,
+                          const std::vector<fs::path>& files, int systemError,
+                          const std::function<void(const std::string& message)>& onError) {
+    tables.assign(files.size(), HighScoreTable{});
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        tables[i].file = dir / files[i];
+        tables[i].writable = false;
+    }
+    if (onError) {
+        onError(
+            "Cannot use folder \"" + DisplayPath(dir) + "\". " + SystemText(systemError) +
+            ". The high-score lists are neither read nor saved until the game is started again");
+    }
 }
 
 void DeleteTable(HighScoreTable& table, const SaveOptions& options) {

@@ -65,6 +65,14 @@ std::size_t SavedSize(const ScoreList& list);
 /// Lines end at CR LF, a lone CR or a lone LF; the text ends at the first zero byte; a final
 /// line end adds no entry.
 ScoreList ParseTable(std::string_view bytes);
+/// Whether a list file's bytes are text in a wide encoding (UTF-16 or UTF-32, as Notepad's
+/// "Unicode" and some shells write it, with or without a byte-order mark) rather than a list:
+/// a zero byte comes before the second line begins, in the first line or right after its line
+/// end. Every line of a list holds "=" and digits, which such text writes with zero bytes; the
+/// game never writes a zero byte, and a list whose first zero byte comes later is read up to it
+/// (ParseTable). Bytes without a zero byte (Windows-1250, UTF-8 with or without its mark) are
+/// always a list.
+bool IsWideText(std::string_view bytes);
 
 /// The path shown in messages: `file` joined to the working directory, as UTF-8 text (bytes of
 /// a name that is not UTF-8 show as U+FFFD; the file itself is always reached by its bytes).
@@ -114,7 +122,9 @@ void SaveTable(HighScoreTable& table, const SaveOptions& options = {});
 /// then holds exactly these lists, and sorts each. A missing file gives the cleared list
 /// (written at the list's first change). A file that cannot be read, a symbolic link to nothing
 /// and a file too large are reported through `onError` ("Cannot open file "%s". %s"); that list
-/// stays empty and unwritable, and loading goes on with the next list.
+/// stays empty and unwritable, and loading goes on with the next list. So does a file of wide
+/// text (IsWideText): it is reported ("Cannot open file "%s". The file is not a list in
+/// Windows-1250 text ...") and left as it is.
 void LoadTables(HighScoreTables& tables, const std::filesystem::path& dir,
                 const std::vector<std::filesystem::path>& files,
                 const std::function<void(const std::string& message)>& onError);
@@ -124,10 +134,27 @@ void LoadTables(HighScoreTables& tables, const std::filesystem::path& dir,
 /// game has written that list since this copy last read or wrote it, the list is read again
 /// first and the result (and any earlier result not yet saved) is entered into it. Returns true
 /// when the result qualified, was entered and the list was saved. Throws AppError when the save
-/// fails; the list in memory then keeps the new entry, and a later save writes it.
+/// fails; the list in memory then keeps the new entry, and a later save writes it. A result
+/// that would make the list's saved form larger than MaxTableFileBytes (a long name in a list
+/// near the cap) is not entered at all: AppError ("File too large"), and the list stays as it
+/// was, so later saves of it go through as before.
 /// `playerName` is UTF-8 text; it is stored as EncodePlayerName gives it.
 bool RecordScore(HighScoreTables& tables, int list, std::int32_t score, std::string_view playerName,
                  const SaveOptions& options = {});
+
+/// Loads nothing, where the folder of the lists cannot be used (`systemError` says why): every
+/// list stays empty and out of play, as an unreadable one, and `onError` is told once which
+/// folder and why ("Cannot use folder "%s". %s. The high-score lists are neither read nor saved
+/// until the game is started again"). No file is read or written anywhere else.
+void LeaveTablesOutOfPlay(HighScoreTables& tables, const std::filesystem::path& dir,
+                          const std::vector<std::filesystem::path>& files, int systemError,
+                          const std::function<void(const std::string& message)>& onError);
+
+/// At the end of the game: saves once more the results of `table` whose save failed, which it
+/// keeps in `pending` (as a later RecordScore would, reading the list again first when another
+/// copy wrote it). Does nothing when none waits. Throws AppError when the save fails again; the
+/// results then stay pending.
+void SavePendingResults(HighScoreTable& table, const SaveOptions& options = {});
 
 /// The deletion of one list in the high-score window: clears the list as it is stored now
 /// (read again when another copy wrote it) and saves it. When the save fails (AppError), the

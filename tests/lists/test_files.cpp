@@ -79,6 +79,49 @@ TEST(ParseTable, LineEndsZeroBytesAndTheFinalLineEnd) {
     }
 }
 
+/// `text` (ASCII) as UTF-16: little-endian or big-endian, with or without its byte-order mark.
+std::string Utf16(std::string_view text, bool bigEndian, bool mark) {
+    std::string bytes = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (const char c : text) {
+        bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return bytes;
+}
+
+TEST(IsWideText, ZeroBytesWhereWideTextHasThemAndNowhereElse) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool wide;
+    } cases[] = {
+        {"UTF-16 LE with its mark", Utf16("Ana=5\r\n", false, true), true},
+        {"UTF-16 LE without", Utf16("Ana=5\r\n", false, false), true},
+        {"UTF-16 BE with its mark", Utf16("Ana=5\r\n", true, true), true},
+        {"UTF-16 BE without", Utf16("Ana=5\r\n", true, false), true},
+        {"UTF-16 LE, first line empty", Utf16("\r\nAna=5\r\n", false, false), true},
+        {"UTF-16 LE, a name outside ASCII first",
+         "\x10\x01o\0=\0"
+         "5\0"s,
+         true},
+        {"UTF-32 LE", "A\0\0\0=\0\0\0"s, true},
+        {"zero right after the first line end", "Ana=5\r\n\0"s, true},
+        {"nothing but zeros", std::string(8, '\0'), true},
+        // What the game writes and the files of older copies hold stay lists.
+        {"no zero byte", "Ana=5\r\nPera=3\r\n", false},
+        {"a zero byte after the first line", "a=1\r\nb=2\0c=3\r\n"s, false},
+        {"a zero byte in the third line", "a=1\nb=2\nc\0"s, false},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF\xC4\x90or\xC4\x91"
+         "e=5\r\n",
+         false},
+        {"bytes that look like a mark, no zero", "\xFF\xFE=5\r\n", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zalindo::IsWideText(c.bytes), c.wide) << c.what;
+    }
+}
+
 TEST(SerializeTable, EveryLineEndsInCrLfAndReadsBackUnchanged) {
     EXPECT_EQ(zalindo::SerializeTable({}), "");
     EXPECT_EQ(zalindo::SerializeTable({"", "a=1"}), "\r\na=1\r\n");
@@ -367,6 +410,57 @@ TEST_F(ListFiles, SaveKilledBeforeTheRenameLeavesTheFormerListReadable) {
     EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"HighScoreLako.ini"});
 }
 
+// A list saved as UTF-16 (Notepad's "Unicode", Windows PowerShell's ">") would read as one entry
+// of score 0 and be replaced by the first result: it is reported and kept as it is, as an
+// unreadable list is, also when it turns up under a save.
+TEST_F(ListFiles, AListInUtf16IsReportedAndNeverOverwritten) {
+    const std::string wide[] = {Utf16("Ana=25\r\nPera=20\r\n", false, true),
+                                Utf16("Ana=25\r\nPera=20\r\n", false, false),
+                                Utf16("Ana=25\r\nPera=20\r\n", true, true)};
+    for (int list = 0; list < 3; ++list) {
+        WriteBytes(File(list), wide[list]);
+    }
+    const std::string notAList =
+        "The file is not a list in Windows-1250 text (it holds zero bytes, as UTF-16 text does)";
+    zalindo::HighScoreTables tables;
+    std::vector<std::string> errors;
+    zalindo::LoadTables(tables, dir_, GameListFiles,
+                        [&errors](const std::string& m) { errors.push_back(m); });
+    ASSERT_EQ(errors.size(), 3u);
+    for (int list = 0; list < 3; ++list) {
+        EXPECT_EQ(errors[static_cast<std::size_t>(list)],
+                  "Cannot open file \"" + File(list).string() + "\". " + notAList);
+        EXPECT_FALSE(tables[static_cast<std::size_t>(list)].writable);
+        EXPECT_FALSE(zalindo::RecordScore(tables, list, 5, "Ana"));
+        EXPECT_THROW(zalindo::DeleteTable(tables[static_cast<std::size_t>(list)]),
+                     zalindo::AppError);
+        EXPECT_EQ(ReadBytes(File(list)), wide[list]);
+    }
+
+    // Saved so while the game runs, it is found under the lock and left alone.
+    fs::remove(File(1));
+    fs::remove(File(2));
+    WriteBytes(File(0), "Ana=25\r\n");
+    LoadInto(tables, dir_);
+    WriteBytes(File(0), wide[0]);
+    try {
+        zalindo::RecordScore(tables, 0, 30, "Pera");
+        ADD_FAILURE() << "saved over a list in UTF-16";
+    } catch (const zalindo::AppError& error) {
+        EXPECT_EQ(error.what(), CannotCreate(File(0), notAList));
+    }
+    EXPECT_EQ(ReadBytes(File(0)), wide[0]);
+
+    // UTF-8 with its mark has no zero byte: a list, whose entries a result joins.
+    fs::remove(File(0));
+    WriteBytes(File(1), "\xEF\xBB\xBF"
+                        "Ana=25\r\nPera=20\r\n");
+    LoadInto(tables, dir_);
+    EXPECT_TRUE(zalindo::RecordScore(tables, 1, 22, "Iva"));
+    EXPECT_EQ(ReadBytes(File(1)), "\xEF\xBB\xBF"
+                                  "Ana=25\r\nIva=22\r\n");
+}
+
 TEST_F(ListFiles, FailedSaveInRecordScoreKeepsTheEntryAndTheNextSaveWritesIt) {
     zalindo::HighScoreTables tables;
     LoadInto(tables, dir_);
@@ -543,6 +637,12 @@ TEST_F(ListFiles, WhatTheGameWritesAtTheSizeLimitItReadsAgain) {
         EXPECT_EQ(error.what(), CannotCreate(File(0), "File too large"));
     }
     EXPECT_EQ(ReadBytes(File(0)), atTheLimit);
+    // That result is not kept for a later save, which it would make fail in turn: the next
+    // result that fits is saved.
+    EXPECT_EQ(tables[0].entries, saved);
+    EXPECT_TRUE(tables[0].pending.empty());
+    ASSERT_TRUE(zalindo::RecordScore(tables, 0, 3, std::string(LineBytes - 2, 'd')));
+    EXPECT_EQ(ReadBytes(File(0)).substr(0, LineBytes), std::string(LineBytes - 2, 'd') + "=3");
 
     // A file whose list would save one byte over the limit is refused at start-up, although the
     // file itself is smaller than the limit.
