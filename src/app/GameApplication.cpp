@@ -6,10 +6,13 @@
 #include "highscore/HighScoreWindow.h"
 #include "platform/ErrorBox.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
+#include <QStringList>
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace zalindo {
@@ -48,17 +51,30 @@ private:
 
 } // namespace
 
-GameApplication::GameApplication(SettingsLocations passwordSettings, GameClock* clock)
+GameApplication::GameApplication(SettingsLocations passwordSettings, GameClock* clock,
+                                 const DataFolderState& dataFolder)
     : m_highScores(ListsOfTheDifficulties()), m_password(std::move(passwordSettings)),
       m_mainWindow(std::make_unique<MainWindow>(clock)) {
     MainWindow* window = m_mainWindow.get();
-    // The working folder as the system's bytes: a QString would replace those of a name that is
-    // not UTF-8, and the lists would then be looked for in a folder that is not there.
-    std::error_code noFolder;
-    m_highScores.load(std::filesystem::current_path(noFolder),
-                      [window](const std::string& message) {
-                          ShowErrorBox(QString::fromLocal8Bit(message.c_str()), window);
-                      });
+    const auto showError = [window](const std::string& message) {
+        ShowErrorBox(MessageText(message), window);
+    };
+    if (!dataFolder) {
+        // Not in the folder the game was started in either: the player would look for the
+        // lists in their own folder and never find what was saved there.
+        m_highScores.leaveOutOfPlay(dataFolder.folder, dataFolder.error, showError);
+    } else {
+        // The working folder as the system's bytes: a QString would replace those of a name
+        // that is not UTF-8, and the lists would then be looked for in a folder that is not
+        // there.
+        std::error_code noFolder;
+        m_highScores.load(std::filesystem::current_path(noFolder), showError);
+    }
+
+    // However the game ends: closing the main window (also what quitting does while the event
+    // loop runs), or the application told to quit otherwise.
+    window->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveBeforeTheEnd(); });
 
     connect(window, &MainWindow::gameOver, this,
             [this, window](std::size_t difficulty, std::int32_t score, const std::string& name) {
@@ -102,6 +118,37 @@ void GameApplication::showHighScores() {
 void GameApplication::showAbout() {
     createWindows();
     m_aboutWindow->exec();
+}
+
+bool GameApplication::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_mainWindow.get() && event->type() == QEvent::Close)
+        saveBeforeTheEnd();
+    return QObject::eventFilter(watched, event);
+}
+
+void GameApplication::saveBeforeTheEnd() {
+    if (m_ended)
+        return;
+    m_ended = true;
+    // Grouped by list, each list's results in the order of the games.
+    std::map<int, std::vector<HighScores::UnsavedResult>> lost;
+    for (HighScores::UnsavedResult& result : m_highScores.saveUnsavedResults())
+        lost[result.list].push_back(std::move(result));
+    for (const auto& [list, results] : lost) {
+        QStringList named;
+        for (const HighScores::UnsavedResult& result : results)
+            named << QStringLiteral("%1 (%2)").arg(MessageText(result.entry.name),
+                                                   MessageText(result.entry.score));
+        const QString what = results.size() == 1 ? QStringLiteral("The result %1 could")
+                                                 : QStringLiteral("The results %1 could");
+        ShowErrorBox(
+            what.arg(named.join(QStringLiteral(", "))) +
+                QStringLiteral(" not be saved in the list \"%1\" and %2 lost. %3")
+                    .arg(MessageText(m_highScores.title(list)),
+                         results.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         MessageText(results.back().reason)),
+            m_mainWindow.get());
+    }
 }
 
 } // namespace zalindo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DataFolder.h"
+
 #include <functional>
 
 namespace zalindo {
@@ -11,6 +13,10 @@ class GameApplication;
 /// event loop; returns its exit code. `beforeEventLoop`, when given, sees the started game before
 /// its first event (the benchmarks' probe connects its counters there).
 int RunGame(int& argc, char* argv[],
+            const std::function<void(GameApplication&)>& beforeEventLoop = {});
+/// The same for a game whose player's folder PrepareDataFolder() looked at first: where it
+/// cannot be used the game says so and keeps no list.
+int RunGame(int& argc, char* argv[], const DataFolderState& dataFolder,
             const std::function<void(GameApplication&)>& beforeEventLoop = {});
 
 } // namespace zalindo

@@ -3,8 +3,7 @@
 
 int main(int argc, char* argv[]) {
     // Where no launcher did it (Windows), the game goes to the player's folder of its files
-    // itself. Failing that, it runs where it was started, and the lists' messages say what is
-    // wrong there.
-    zalindo::PrepareDataFolder();
-    return zalindo::RunGame(argc, argv);
+    // itself. Failing that, it says which folder and why, and keeps no list anywhere else.
+    const zalindo::DataFolderState dataFolder = zalindo::PrepareDataFolder();
+    return zalindo::RunGame(argc, argv, dataFolder);
 }

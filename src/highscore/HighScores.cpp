@@ -46,6 +46,17 @@ void HighScores::load(const std::filesystem::path& folder,
         Q_EMIT listChanged(list);
 }
 
+void HighScores::leaveOutOfPlay(const std::filesystem::path& folder, int systemError,
+                                const std::function<void(const std::string& message)>& onError) {
+    std::vector<std::filesystem::path> files;
+    files.reserve(m_lists.size());
+    for (const ListDescription& description : m_lists)
+        files.push_back(description.file);
+    LeaveTablesOutOfPlay(m_tables, folder, files, systemError, onError);
+    for (int list = 0; list < count(); ++list)
+        Q_EMIT listChanged(list);
+}
+
 template <typename Change> bool HighScores::changeList(int list, Change change) {
     const ScoreList before = table(list).entries;
     bool entered = false;
@@ -81,6 +92,23 @@ void HighScores::clear(int list) {
 void HighScores::clearAll() {
     for (int list = 0; list < count(); ++list)
         clear(list);
+}
+
+std::vector<HighScores::UnsavedResult> HighScores::saveUnsavedResults() {
+    std::vector<UnsavedResult> unsaved;
+    for (int list = 0; list < count(); ++list) {
+        try {
+            changeList(list, [&] {
+                SavePendingResults(table(list), m_saveOptions);
+                return false;
+            });
+        } catch (const std::exception& error) {
+            for (const PendingResult& result : table(list).pending)
+                unsaved.push_back(
+                    {list, DecodeEntry(EntryLine(result.playerName, result.score)), error.what()});
+        }
+    }
+    return unsaved;
 }
 
 } // namespace zalindo

@@ -51,6 +51,12 @@ public:
     /// of play. Emits listChanged for each list.
     void load(const std::filesystem::path& folder,
               const std::function<void(const std::string& message)>& onError);
+    /// In place of load() where `folder` cannot be used (`systemError`, an errno value, says
+    /// why): reports that once through `onError` and keeps every list empty and out of play
+    /// (LeaveTablesOutOfPlay), so that no list is read or saved anywhere else. Emits listChanged
+    /// for each list.
+    void leaveOutOfPlay(const std::filesystem::path& folder, int systemError,
+                        const std::function<void(const std::string& message)>& onError);
 
     /// A finished game's result, the name as the player typed it (UTF-8 text; the list stores
     /// what a name in a list may hold of it). True when it qualified, was entered and saved;
@@ -68,6 +74,17 @@ public:
     /// and leaves the lists before it cleared and the failing one and those after it as they
     /// were.
     void clearAll();
+
+    /// A result whose save failed and that could not be saved later either.
+    struct UnsavedResult {
+        int list = 0;
+        ScoreEntry entry;   ///< the name as text, the score as the list writes it
+        std::string reason; ///< the last save's error message
+    };
+    /// At the end of the game: saves once more every result whose save failed (SavePendingResults
+    /// for each list) and returns those that still could not be saved, in the order of the lists
+    /// and, within a list, of the games. Emits listChanged for a list that changed.
+    std::vector<UnsavedResult> saveUnsavedResults();
 
 Q_SIGNALS:
     /// The entries of `list` in memory have changed.

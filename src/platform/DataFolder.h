@@ -15,13 +15,28 @@
 
 namespace zalindo {
 
+/// What the start found of the player's folder.
+struct DataFolderState {
+    /// The player's folder; empty where a launcher saw to it (Linux) and the game runs in the
+    /// folder it was started in.
+    std::filesystem::path folder;
+    /// 0 when the game runs in its folder; otherwise why `folder` cannot be used, as an errno
+    /// value (ENOTDIR when a file is under its name, ENOENT for a link to a drive that is not
+    /// there, EACCES, ENAMETOOLONG). The game then reads and saves no list at all.
+    int error = 0;
+
+    explicit operator bool() const { return error == 0; }
+};
+
 /// At the very start of the game: makes the player's folder when there is none, gives it a copy
 /// of the cursor shipped beside the program when it has no cursor (copied under a temporary name
 /// and then renamed, so an interrupted copy never looks like a cursor; a cursor the player put
-/// there is left alone), and makes it the working directory. Returns false, leaving the working
-/// directory as it was, when the folder cannot be found or made. Does nothing where a launcher
-/// did all this (Linux).
-bool PrepareDataFolder();
+/// there is left alone), and makes it the working directory. When the folder cannot be found,
+/// made or entered (something else under its name, a link to a drive that is not plugged in),
+/// the working directory stays as it was and the state says which folder and why. Does nothing
+/// where a launcher did all this (Linux: the launcher refuses to start the game, saying which
+/// folder it cannot make).
+DataFolderState PrepareDataFolder();
 
 /// The player's folder where the game keeps its settings there too (Windows:
 /// %APPDATA%\Zalindo); none where the settings follow the desktop's configuration folder.

@@ -1,5 +1,8 @@
 #include "platform/DataFolder.h"
 
+#include "platform/Win32Error_win.h"
+
+#include <cerrno>
 #include <string>
 
 #include <windows.h>
@@ -40,16 +43,40 @@ void CopyShippedCursor(const fs::path& folder) {
 
 } // namespace
 
-bool PrepareDataFolder() {
+DataFolderState PrepareDataFolder() {
+    DataFolderState state;
     const std::optional<fs::path> folder = SettingsFolder();
     if (!folder) {
-        return false;
+        state.folder = L"%APPDATA%\\" + std::wstring(FolderName);
+        state.error = ENOENT;
+        return state;
     }
-    if (!::CreateDirectoryW(folder->c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
-        return false;
+    state.folder = *folder;
+    if (!::CreateDirectoryW(folder->c_str(), nullptr)) {
+        // "Already exists" is also the answer when a file is under the name.
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_ALREADY_EXISTS) {
+            state.error = win32::ErrnoFromWin32(error);
+            return state;
+        }
+        const DWORD attributes = ::GetFileAttributesW(folder->c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            state.error = win32::ErrnoFromWin32(::GetLastError());
+            return state;
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            state.error = ENOTDIR;
+            return state;
+        }
+    }
+    // A link or junction to a drive that is not there is a folder by its attributes: entering
+    // it tells.
+    if (!::SetCurrentDirectoryW(folder->c_str())) {
+        state.error = win32::ErrnoFromWin32(::GetLastError());
+        return state;
     }
     CopyShippedCursor(*folder);
-    return ::SetCurrentDirectoryW(folder->c_str()) != 0;
+    return state;
 }
 
 std::optional<fs::path> SettingsFolder() {

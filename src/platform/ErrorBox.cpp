@@ -36,8 +36,12 @@ void ShowInformationMessage(const QString& text, QWidget* parent) {
     ShowBox(QMessageBox::Information, QStringLiteral("Information"), text, parent);
 }
 
+QString MessageText(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 void ShowHandlerError(const std::exception& error, QWidget* parent) {
-    ShowErrorBox(QString::fromLocal8Bit(error.what()), parent);
+    ShowErrorBox(MessageText(error.what()), parent);
 }
 
 } // namespace zalindo

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <string_view>
 #include <utility>
 
 class QWidget;
@@ -24,7 +25,11 @@ void ShowErrorBox(const QString& message, QWidget* parent = nullptr);
 void ShowErrorMessage(const QString& text, QWidget* parent = nullptr);
 void ShowInformationMessage(const QString& text, QWidget* parent = nullptr);
 
-/// Shows what ended an event handler in the default error box.
+/// A message's bytes as text, by one rule on every system: the game's messages are UTF-8 (the
+/// paths in them too, whatever the system's code page), and a byte that is not shows as U+FFFD.
+QString MessageText(std::string_view bytes);
+
+/// Shows what ended an event handler in the default error box (its message as MessageText).
 void ShowHandlerError(const std::exception& error, QWidget* parent);
 
 /// Runs an event handler. An exception ends the handler at that point and is shown in the

@@ -6,6 +6,7 @@
 #include "game/ArenaWidget.h"
 #include "game/MainWindow.h"
 #include "highscore/HighScoreWindow.h"
+#include "platform/AppError.h"
 #include "platform/ColorBox.h"
 #include "platform/ErrorBox.h"
 #include "platform/Shape.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,11 +89,12 @@ class GameAndScoresTest : public QObject {
         file.write(bytes);
     }
 
-    /// The game with all its windows created at once, the main window shown.
-    void start() {
+    /// The game with all its windows created at once, the main window shown; `dataFolder` is
+    /// what the start found of the player's folder.
+    void start(const zalindo::DataFolderState& dataFolder = {}) {
         zalindo::SettingsLocations settings{m_dir->filePath("no-user-settings.conf"),
                                             {QStringLiteral(ZALINDO_SHIPPED_SETTINGS)}};
-        m_game = std::make_unique<zalindo::GameApplication>(settings, &m_clock);
+        m_game = std::make_unique<zalindo::GameApplication>(settings, &m_clock, dataFolder);
         m_game->createWindows();
         form = &m_game->mainWindow();
         form->show();
@@ -196,6 +199,100 @@ private Q_SLOTS:
         // The list in memory keeps the result, and the game has ended as usual.
         QCOMPARE(m_game->highScores().entries(0).front(), (zalindo::ScoreEntry{"Nepoznati", "2"}));
         QCOMPARE(button("BitBtn1")->text(), QStringLiteral("Nova igra"));
+    }
+
+    // A result whose save failed stays in memory; when the game ends it is saved once more, and
+    // if that fails too the player is told which result is lost while the window is still up.
+    void aResultWhoseSaveFailedIsSavedOnceMoreWhenTheGameEnds_data() {
+        QTest::addColumn<bool>("writableAgain");
+        QTest::newRow("saved then") << true;
+        QTest::newRow("lost, and said so") << false;
+    }
+    void aResultWhoseSaveFailedIsSavedOnceMoreWhenTheGameEnds() {
+        QFETCH(bool, writableAgain);
+        const QString list = m_dir->filePath("HighScoreLako.ini");
+        writeFile("HighScoreLako.ini", "Ana=9\r\nBoba=4\r\n");
+        const auto writable = QFile::permissions(list);
+        QVERIFY(QFile::setPermissions(list, QFile::ReadOwner | QFile::ReadGroup));
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(list, writable); });
+        start();
+        playAGame(12);
+        QCOMPARE(m_script->boxes.size(), std::size_t{1});
+        const QString refused = QStringLiteral("Cannot create file \"%1\". Permission denied")
+                                    .arg(QDir::toNativeSeparators(list));
+        QCOMPARE(m_script->boxes[0].text, refused + ".");
+
+        if (writableAgain)
+            QVERIFY(QFile::setPermissions(list, writable));
+        bool windowUpBehindTheBox = false;
+        m_script->onBox = [&](QMessageBox*) {
+            windowUpBehindTheBox = form->isVisible();
+        };
+        QVERIFY(form->close());
+        if (writableAgain) {
+            QCOMPARE(m_script->boxes.size(), std::size_t{1});
+            QCOMPARE(fileBytes("HighScoreLako.ini"), QByteArray("Nepoznati=12\r\nAna=9\r\n"));
+        } else {
+            QCOMPARE(m_script->boxes.size(), std::size_t{2});
+            QCOMPARE(m_script->boxes[1].text,
+                     QStringLiteral("The result Nepoznati (12) could not be saved in the list "
+                                    "\"Lako\" and is lost. ") +
+                         refused + ".");
+            QCOMPARE(m_script->boxes[1].icon, QMessageBox::Critical);
+            QVERIFY(windowUpBehindTheBox);
+            QCOMPARE(fileBytes("HighScoreLako.ini"), QByteArray("Ana=9\r\nBoba=4\r\n"));
+        }
+    }
+
+    // The player's folder that cannot be used (a file under its name, a link to a drive that
+    // is not there) is named with the reason, and no list is read or saved anywhere else: not
+    // in the folder the game was started in either.
+    void aPlayersFolderThatCannotBeUsedIsNamedAndNoListIsKeptElsewhere() {
+        const QString folder = m_dir->filePath("Zalindo");
+        writeFile("Zalindo", "not a folder");
+        writeFile("HighScoreLako.ini", "Ana=9\r\n"); // in the folder the game started in
+        start({std::filesystem::path(folder.toStdU16String()), ENOTDIR});
+        QCOMPARE(m_script->boxes.size(), std::size_t{1});
+        QCOMPARE(m_script->boxes[0].text,
+                 QStringLiteral("Cannot use folder \"%1\". Not a directory. The high-score lists "
+                                "are neither read nor saved until the game is started again.")
+                     .arg(QDir::toNativeSeparators(folder)));
+        for (int list = 0; list < 3; ++list)
+            QVERIFY(m_game->highScores().entries(list).empty());
+
+        playAGame(12);
+        QVERIFY(form->close());
+        QCOMPARE(m_script->boxes.size(), std::size_t{1}); // no congratulation, nothing lost
+        QCOMPARE(
+            QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"HighScoreLako.ini", "Zalindo"}));
+        QCOMPARE(fileBytes("HighScoreLako.ini"), QByteArray("Ana=9\r\n"));
+    }
+
+    // A message's bytes are UTF-8 on every system, whatever the system's own code page: a
+    // folder named outside ASCII (a user named Đorđe on Windows) is shown as it is named, and a
+    // byte that is no UTF-8 (a Linux folder's name) as U+FFFD.
+    void aMessageShowsAFolderNamedOutsideAsciiAsItIsNamed() {
+        const QString folder = m_dir->filePath(QString::fromUtf8("Igre Đorđa"));
+        QVERIFY(QDir().mkpath(folder + "/HighScoreSrednje.ini"));
+        QVERIFY(QDir::setCurrent(folder));
+        start();
+        QCOMPARE(m_script->boxes.size(), std::size_t{1});
+        const QString list = QDir::toNativeSeparators(folder + "/HighScoreSrednje.ini");
+        QVERIFY2(m_script->boxes[0].text.startsWith(
+                     QStringLiteral("Cannot open file \"%1\". ").arg(list)),
+                 qPrintable(m_script->boxes[0].text));
+
+        // What ends a handler is shown by the same rule.
+        const std::string bytes[] = {"C:\\Igre \xC4\x90or\xC4\x91"
+                                     "a\\x",
+                                     "lat\xE9n"};
+        const QString shown[] = {QString::fromUtf8("C:\\Igre Đorđa\\x."),
+                                 QStringLiteral("lat\uFFFDn.")};
+        for (std::size_t i = 0; i < std::size(bytes); ++i) {
+            zalindo::RunHandler([&] { throw zalindo::AppError(bytes[i]); }, form);
+            QCOMPARE(m_script->boxes.back().text, shown[i]);
+        }
     }
 
     void anUnreadableListIsReportedAndStartUpGoesOn() {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -102,6 +103,14 @@ TEST_F(DataFolderWindows, TheFirstStartMakesTheFolderWithACopyOfTheCursor) {
     EXPECT_FALSE(fs::exists(data_ / L"Meta.ani"));
 }
 
+// A file under the folder's name (or a link to a drive that is not plugged in): the game learns
+// which folder and why, and stays where it was started (where it then keeps no list).
+TEST_F(DataFolderWindows, AFolderThatCannotBeUsedIsReportedWithItsReason) {
+    WriteBytes(data_, "not a folder");
+    EXPECT_EQ(Prepare(program_, shipped_), 10u + ENOTDIR);
+    EXPECT_EQ(ReadBytes(data_), "not a folder");
+}
+
 TEST_F(DataFolderWindows, TheShippedSettingsAreBesideTheProgram) {
     const std::optional<fs::path> shipped = zalindo::ShippedFolder();
     ASSERT_TRUE(shipped);
@@ -113,9 +122,13 @@ TEST_F(DataFolderWindows, TheShippedSettingsAreBesideTheProgram) {
 int main(int argc, char** argv) {
     const std::vector<std::wstring> arguments = WideArguments();
     if (arguments.size() == 2 && arguments[1] == L"--prepare") {
-        // As the game starts: the player's folder, then the working directory must be it.
-        if (!zalindo::PrepareDataFolder()) {
-            return 2;
+        // As the game starts: the player's folder, then the working directory must be it. Where
+        // it cannot be used: 10 and the reason, the folder named, the working directory kept.
+        const fs::path startedIn = fs::current_path();
+        const zalindo::DataFolderState state = zalindo::PrepareDataFolder();
+        if (!state) {
+            const bool told = state.folder == zalindo::SettingsFolder() && state.error > 0;
+            return told && fs::current_path() == startedIn ? 10 + state.error : 2;
         }
         return fs::current_path() == zalindo::SettingsFolder() ? 0 : 3;
     }
