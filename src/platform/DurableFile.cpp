@@ -210,6 +210,10 @@ DurableFileError TakeLock(const fs::path& path, const fs::path& target, const fs
         if (!opened.file.valid() && !opened.busy) {
             return opened.failure;
         }
+        if (opened.busy && Clock::now() >= deadline) {
+            // Held open by another program (a backup, a scanner), not locked by a copy.
+            return Failure(SystemError(EBUSY), About::LockFile, path);
+        }
         const std::error_code lockError =
             opened.file.valid() ? TryLock(opened.file) : DurableFileErrc::LockedElsewhere;
         if (lockError && lockError != DurableFileErrc::LockedElsewhere) {
@@ -310,7 +314,8 @@ DurableFileError DurableFile::lock(Clock::time_point deadline) {
         // (a writer that found it elsewhere has locked elsewhere), and the target is opened now,
         // so that what is read under the lock is what is replaced.
         const Resolution again = ResolveTarget(m_file);
-        if (!again.error && again.target == m_target && OpenTarget(m_target, held->target)) {
+        if (!again.error && again.target == m_target &&
+            OpenTarget(m_target, held->target, deadline)) {
             m_held = std::move(held);
             return {};
         }
@@ -400,7 +405,7 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
         m_held->target.named = written;
         m_held->target.contents = std::move(contents);
     } else {
-        static_cast<void>(OpenTarget(m_target, m_held->target));
+        static_cast<void>(OpenTarget(m_target, m_held->target, m_held->deadline));
     }
     m_held->target.error = m_held->target.contents.valid() ? 0 : EACCES;
     SyncFolder(m_target);

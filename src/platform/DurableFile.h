@@ -132,7 +132,9 @@ public:
     ///    leads through a link of another user's, ELOOP for links that never end;
     ///  - LockFile: ELOOP for a symbolic link under the lock file's name, EISDIR for a folder,
     ///    NotRegularFile for anything else that is not a file, or the system's error when an
-    ///    existing lock file cannot be opened;
+    ///    existing lock file cannot be opened; EBUSY when the deadline passes while another
+    ///    program (no copy of the game: a backup, a scanner) holds it open so that it cannot be
+    ///    opened (Windows);
     ///  - Folder: the system's error when the lock file cannot be created (the folder is missing
     ///    or refuses it), the file system is read-only (EROFS, also when a lock file is there)
     ///    or refuses locks;
@@ -145,7 +147,9 @@ public:
     bool locked() const;
     void unlock();
 
-    /// The target as it was when the lock was taken, read whole through the file opened then:
+    /// The target as it was when the lock was taken, read whole through the file opened then
+    /// (a program that held it open sharing nothing was waited for until the lock's deadline,
+    /// EBUSY after it):
     /// the very file replace() replaces (the reader's checks and cap as ReadOutsideFile). Missing
     /// when there was no target; without the lock, System with ENOLCK.
     OutsideFile read(std::size_t maxBytes) const;

@@ -84,13 +84,17 @@ struct OpenedTarget {
     int error = 0;
 };
 /// Opens `path`, the target just worked out under the lock, into `opened`. False when it has
-/// become a link since, or cannot be looked at: the target is to be worked out again.
-bool OpenTarget(const fs::path& path, OpenedTarget& opened);
+/// become a link since, or cannot be looked at: the target is to be worked out again. Where
+/// another program can hold the file open so that it cannot be read (Windows, a program sharing
+/// nothing), waits for it until `deadline`, as for the lock, and then gives EBUSY.
+bool OpenTarget(const fs::path& path, OpenedTarget& opened, Clock::time_point deadline);
 
 /// The lock file opened, or why not.
 struct OpenedLockFile {
     FileDescriptor file;
     /// Another program holds it in a way that keeps the game out for now: waited on like a lock.
+    /// No copy of the game keeps another out so (they share the lock file with each other), so
+    /// when the wait is over it is reported as the lock file's, not as another copy's save.
     bool busy = false;
     /// Why it could not be opened (About::LockFile, or About::Folder when it cannot be made).
     DurableFileError failure;

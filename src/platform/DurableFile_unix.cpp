@@ -173,7 +173,7 @@ LinkStep LookThroughLink(const fs::path& name) {
     return step;
 }
 
-bool OpenTarget(const fs::path& path, OpenedTarget& opened) {
+bool OpenTarget(const fs::path& path, OpenedTarget& opened, Clock::time_point /*deadline*/) {
     opened.contents = FileDescriptor();
     opened.error = 0;
     FileDescriptor fd(

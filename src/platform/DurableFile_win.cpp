@@ -230,6 +230,21 @@ DWORD AttributesOf(const fs::path& path) {
     return ::GetFileAttributesW(path.c_str());
 }
 
+/// Whether the folder lists something under `path`'s name, also a file that can no longer be
+/// opened because it is pending deletion.
+bool Listed(const fs::path& path) {
+    if (AttributesOf(path) != INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    ::FindClose(search);
+    return true;
+}
+
 Named NamedOf(const BY_HANDLE_FILE_INFORMATION& info) {
     Named named;
     named.exists = true;
@@ -266,12 +281,20 @@ DWORD WriteAll(HANDLE file, std::string_view bytes) {
     return 0;
 }
 
-/// Whether another program has `target` open in a way that keeps it from being replaced now.
-bool HeldOpenElsewhere(const fs::path& target) {
-    const Handle file(::CreateFileW(target.c_str(), DELETE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr));
-    return !file.valid() && ::GetLastError() == ERROR_SHARING_VIOLATION;
+/// What keeps `target` from being moved over, as far as an open for deletion tells.
+enum class DeleteAccess {
+    Granted, ///< this user may remove it and nobody's share mode forbids that
+    InUse,   ///< another program has it open without letting others remove it
+    Refused, ///< this user may not remove it (or it cannot be told)
+};
+DeleteAccess DeleteAccessTo(const fs::path& target) {
+    const Handle file(
+        ::CreateFileW(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file.valid()) {
+        return DeleteAccess::Granted;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION ? DeleteAccess::InUse
+                                                       : DeleteAccess::Refused;
 }
 
 /// A move needs only the folder's permission, so it would replace a file the player protected.
@@ -322,10 +345,13 @@ std::error_code MoveWhenFree(const fs::path& temporary, const fs::path& target,
             return {};
         }
         const DWORD error = ::GetLastError();
-        // A file open elsewhere answers "sharing violation" or, on most systems, "access
-        // denied" (its permissions were looked at before).
-        const bool inUse = error == ERROR_SHARING_VIOLATION ||
-                           (error == ERROR_ACCESS_DENIED && HeldOpenElsewhere(target));
+        // A file open elsewhere answers "sharing violation" or "access denied": Windows does not
+        // replace a file that is open, even by a program that lets others remove it (a scanner
+        // sharing everything). Its permissions were looked at before; a file this user may
+        // remove and yet cannot replace is one that is open.
+        const bool inUse =
+            error == ERROR_SHARING_VIOLATION ||
+            (error == ERROR_ACCESS_DENIED && DeleteAccessTo(target) != DeleteAccess::Refused);
         if (!inUse && error != ERROR_ACCESS_DENIED) {
             return Win32Error(error);
         }
@@ -392,15 +418,24 @@ LinkStep LookThroughLink(const fs::path& name) {
     return step;
 }
 
-bool OpenTarget(const fs::path& path, OpenedTarget& opened) {
+bool OpenTarget(const fs::path& path, OpenedTarget& opened, Clock::time_point deadline) {
     opened.contents = FileDescriptor();
     opened.error = 0;
     // Every share mode: holding the list open under the lock keeps out no other program (but
     // one that would move another file over it meanwhile). Opened as the system opens it (a file
     // kept in the cloud is fetched), then checked to be what the name itself names: no link put
-    // there since the target was worked out.
-    Handle file(::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    // there since the target was worked out. A program that holds the list open sharing nothing
+    // (an editor saving it, a backup) keeps it from being read: waited for as for the lock.
+    Handle file;
+    for (;;) {
+        file = Handle(::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.valid() || ::GetLastError() != ERROR_SHARING_VIOLATION ||
+            Clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(SharingRetryInterval);
+    }
     const DWORD openError = file.valid() ? 0 : ::GetLastError();
     BY_HANDLE_FILE_INFORMATION info{};
     if (file.valid() && ::GetFileInformationByHandle(file.get(), &info)) {
@@ -567,10 +602,11 @@ std::error_code TemporaryFile::create(const fs::path& candidate) {
         return {};
     }
     const DWORD error = ::GetLastError();
-    // A folder under the name answers "access denied": taken all the same.
-    const bool taken =
-        error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-        (error == ERROR_ACCESS_DENIED && AttributesOf(candidate) != INVALID_FILE_ATTRIBUTES);
+    // A folder under the name answers "access denied", and so does a file still pending
+    // deletion (removed while a scanner held it open; it stays listed, and cannot be opened,
+    // until the scanner lets go): taken all the same, the next name is tried.
+    const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+                       (error == ERROR_ACCESS_DENIED && Listed(candidate));
     return taken ? SystemError(EEXIST) : Win32Error(error);
 }
 
@@ -627,12 +663,22 @@ std::error_code MoveOver(const fs::path& temporary, const fs::path& target, Open
     const std::error_code error = MoveWhenFree(temporary, target, deadline, stillThere);
     if (error && error != DurableFileErrc::LockLost) {
         // The target is still there: read() reads it as it is.
-        static_cast<void>(OpenTarget(target, opened));
+        static_cast<void>(OpenTarget(target, opened, deadline));
     }
     return error;
 }
 
-/// MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
-void SyncFolder(const fs::path& /*target*/) {}
+/// MOVEFILE_WRITE_THROUGH promises a flushed move only where the move is a copy and a deletion
+/// (another volume); a rename within the folder is a change of the folder, which NTFS logs but
+/// may write later. So the folder is flushed too, as POSIX systems fsync it: opened for writing
+/// (backup semantics open a folder), FlushFileBuffers writes its entries and the log. A folder
+/// or file system that refuses is no failure: the new list is in place by then.
+void SyncFolder(const fs::path& target) {
+    const Handle folder(::CreateFileW(FolderOf(target).c_str(), GENERIC_WRITE, ShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (folder.valid()) {
+        ::FlushFileBuffers(folder.get());
+    }
+}
 
 } // namespace zalindo::durable

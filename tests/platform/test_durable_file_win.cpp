@@ -143,9 +143,9 @@ std::string Listen() {
 
 /// What a copy does, by its first argument:
 ///  - "hold-lock FILE": takes the lock, says "locked", and keeps it until told anything;
-///  - "hold-open FILE SHARE": opens the file as an editor or a scanner does, letting others read
-///    it ("read") or read and write it ("read-write") but never remove or replace it, says
-///    "open", and keeps it open until told anything;
+///  - "hold-open FILE SHARE": opens the file as an editor, a scanner or a backup does, letting
+///    others do nothing with it ("none"), read it ("read"), read and write it ("read-write") or
+///    also remove it ("read-write-delete"), says "open", and keeps it open until told anything;
 ///  - "save FILE TAG COUNT": COUNT times takes the lock, adds the line "TAG n" to what the file
 ///    holds and replaces it; says "saved TAG n" after each save that went through;
 ///  - "stuck FILE": takes the lock, writes the new contents and stops just before the move,
@@ -166,8 +166,10 @@ int RunCopy(const std::vector<std::wstring>& arguments) {
         return 0;
     }
     if (what == L"hold-open" && arguments.size() == 3) {
-        const DWORD share =
-            arguments[2] == L"read" ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+        const std::wstring& shared = arguments[2];
+        const DWORD share = (shared.starts_with(L"read") ? FILE_SHARE_READ : 0) |
+                            (shared.starts_with(L"read-write") ? FILE_SHARE_WRITE : 0) |
+                            (shared == L"read-write-delete" ? FILE_SHARE_DELETE : 0);
         const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, share,
                                             nullptr, OPEN_EXISTING, 0, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
@@ -252,61 +254,90 @@ TEST_F(DurableFileWindows, AListMarkedReadOnlyIsNeverOverwritten) {
 }
 
 TEST_F(DurableFileWindows, AListHeldOpenElsewhereIsWaitedForThenReportedBusy) {
-    // An editor that lets others only read, and a scanner that lets them write too but not
-    // replace the file: the first keeps the list from being opened for writing, the second only
-    // from being moved over.
-    for (const std::wstring share : {L"read", L"read-write"}) {
+    // An editor that lets others only read, a scanner that lets them write or even remove the
+    // file, and a program that shares nothing: the first keeps the list from being opened for
+    // writing, the next two only from being moved over, the last from being read under the
+    // lock too. Each is waited for, and reported busy when the wait is over.
+    for (const std::wstring share : {L"read", L"read-write", L"read-write-delete", L"none"}) {
         SCOPED_TRACE(fs::path(share).string());
         WriteBytes(Path(L"list"), "old\r\n");
         DurableFile file(Path(L"list"));
-        // The wait ends at the lock's deadline, as every wait of a save does.
-        const auto start = Clock::now();
-        ASSERT_FALSE(file.lock(start + 2s));
+        ASSERT_FALSE(file.lock(Clock::now())); // the lock file is made once and stays
+        file.unlock();
         const auto before = AllNames(dir_);
         {
             Copy editor({L"hold-open", Path(L"list").native(), share});
             ASSERT_TRUE(editor.started());
             ASSERT_EQ(editor.Hear(), "open");
+            // The wait ends at the lock's deadline, as every wait of a save does.
+            const auto start = Clock::now();
+            ASSERT_FALSE(file.lock(start + 2s));
             const DurableFileError error = file.replace("new\r\n");
             EXPECT_GE(Clock::now() - start, 2s) << "tried again until the deadline";
+            EXPECT_LT(Clock::now() - start, 4s) << "and no longer";
             EXPECT_EQ(error.code, System(std::errc::device_or_resource_busy))
                 << error.code.message();
             EXPECT_EQ(error.about, About::Target);
             EXPECT_EQ(error.path, Path(L"list"));
-            EXPECT_EQ(ReadBytes(Path(L"list")), "old\r\n");
             EXPECT_EQ(AllNames(dir_), before) << "no temporary file is left";
             editor.Tell("close");
             EXPECT_EQ(editor.Finish(), 0u);
+            EXPECT_EQ(ReadBytes(Path(L"list")), "old\r\n");
         }
         // A deadline already passed makes one attempt, reported at once.
         {
             Copy editor({L"hold-open", Path(L"list").native(), share});
             ASSERT_EQ(editor.Hear(), "open");
-            ASSERT_FALSE(file.lock(Clock::now()));
             const auto once = Clock::now();
+            ASSERT_FALSE(file.lock(once));
             const DurableFileError error = file.replace("new\r\n");
             EXPECT_LT(Clock::now() - once, 1s) << "not waited for";
             EXPECT_EQ(error.code, System(std::errc::device_or_resource_busy))
                 << error.code.message();
-            EXPECT_EQ(ReadBytes(Path(L"list")), "old\r\n");
             EXPECT_EQ(AllNames(dir_), before) << "no temporary file is left";
             editor.Tell("close");
             EXPECT_EQ(editor.Finish(), 0u);
+            EXPECT_EQ(ReadBytes(Path(L"list")), "old\r\n");
         }
-        // Let go within the wait, the save goes through.
-        ASSERT_FALSE(file.lock(Clock::now() + 5s));
+        // Let go within the wait, the list is read under the lock as it is and the save goes
+        // through.
         Copy editor({L"hold-open", Path(L"list").native(), share});
         ASSERT_EQ(editor.Hear(), "open");
         std::thread closer([&editor] {
             std::this_thread::sleep_for(500ms);
             editor.Tell("close");
         });
+        ASSERT_FALSE(file.lock(Clock::now() + 5s));
+        const zalindo::OutsideFile read = file.read(1024);
+        EXPECT_TRUE(read.ok()) << read.systemError;
+        EXPECT_EQ(read.bytes, "old\r\n");
         const DurableFileError error = file.replace("new\r\n");
         closer.join();
         EXPECT_FALSE(error) << error.code.message();
         EXPECT_EQ(ReadBytes(Path(L"list")), "new\r\n");
         EXPECT_EQ(editor.Finish(), 0u);
+        file.unlock();
     }
+}
+
+// A backup or a scanner holding the lock file open is no copy of the game saving the list: the
+// wait for it ends with the lock file named as busy.
+TEST_F(DurableFileWindows, ALockFileHeldOpenByAnotherProgramIsReportedAsSuch) {
+    WriteBytes(Path(L"list"), "old\r\n");
+    WriteBytes(Path(L".list.lock"), "");
+    Copy backup({L"hold-open", Path(L".list.lock").native(), L"read"});
+    ASSERT_EQ(backup.Hear(), "open");
+    DurableFile file(Path(L"list"));
+    const auto start = Clock::now();
+    const DurableFileError error = file.lock(start + 1s);
+    EXPECT_GE(Clock::now() - start, 1s) << "waited for, as a lock is";
+    EXPECT_EQ(error.code, System(std::errc::device_or_resource_busy)) << error.code.message();
+    EXPECT_EQ(error.about, About::LockFile);
+    EXPECT_EQ(error.path, Path(L".list.lock"));
+    EXPECT_FALSE(file.locked());
+    backup.Tell("close");
+    EXPECT_EQ(backup.Finish(), 0u);
+    EXPECT_FALSE(file.lock(Clock::now()));
 }
 
 TEST_F(DurableFileWindows, AFolderNamedOutsideAsciiWorksEndToEnd) {
