@@ -25,8 +25,20 @@ const std::string NotWindows1250 =
     "The file is not a list in Windows-1250 text (it holds zero bytes, as UTF-16 text does)";
 
 /// The system's text for an error, without the trailing blanks, line breaks and full stops
-/// some systems add (the error box appends its own full stop).
+/// some systems add (the error box appends its own full stop). The few that Windows' C library
+/// words otherwise ("Resource device" for a list held open) or not at all (a loop of links) are
+/// worded as everywhere else, so a message reads the same on every system.
 std::string SystemText(int error) {
+    switch (error) {
+    case EBUSY:
+        return "Device or resource busy";
+    case ENAMETOOLONG:
+        return "File name too long";
+    case ELOOP:
+        return "Too many levels of symbolic links";
+    default:
+        break;
+    }
     std::string text = std::strerror(error);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
                              text.back() == '\n' || text.back() == '.')) {
