@@ -269,6 +269,25 @@ private Q_SLOTS:
         QCOMPARE(fileBytes("HighScoreLako.ini"), QByteArray("Ana=9\r\n"));
     }
 
+    // A list saved as UTF-16 (Notepad's "Unicode") is reported like an unreadable one and kept
+    // as it is: no result is written over it.
+    void aListSavedAsUtf16IsReportedAndKept() {
+        QByteArray utf16("\xFF\xFE");
+        for (const char c : QByteArray("Ana=9\r\nBoba=4\r\n"))
+            utf16.append(c).append('\0');
+        writeFile("HighScoreLako.ini", utf16);
+        start();
+        QCOMPARE(m_script->boxes.size(), std::size_t{1});
+        QCOMPARE(m_script->boxes[0].text,
+                 QStringLiteral("Cannot open file \"%1\". The file is not a list in Windows-1250 "
+                                "text (it holds zero bytes, as UTF-16 text does).")
+                     .arg(QDir::toNativeSeparators(m_dir->filePath("HighScoreLako.ini"))));
+        playAGame(12);
+        QVERIFY(form->close());
+        QCOMPARE(m_script->boxes.size(), std::size_t{1});
+        QCOMPARE(fileBytes("HighScoreLako.ini"), utf16);
+    }
+
     // A message's bytes are UTF-8 on every system, whatever the system's own code page: a
     // folder named outside ASCII (a user named Đorđe on Windows) is shown as it is named, and a
     // byte that is no UTF-8 (a Linux folder's name) as U+FFFD.
