@@ -27,6 +27,6 @@ export DISPLAY=$xvfb_display
 # Wine's desktop process belongs to the running Wine server; wait for the one of an earlier test
 # to end, so that this test's windows are made on this display.
 wineserver -w 2>/dev/null
-export QT_QPA_PLATFORM=windows
+export QT_QPA_PLATFORM=windows QT_FORCE_STDERR_LOGGING=1
 unset QT_QPA_FONTDIR
 "${runner[@]}" "$@"
