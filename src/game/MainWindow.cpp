@@ -29,7 +29,8 @@ MainWindow::MainWindow(GameClock* clock, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_game(StartingState()),
       m_clock(clock ? clock : new TimerClock(this)) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Form1"));
+    // No title bar shows it, but the taskbar, the window switcher and the task list do.
+    setWindowTitle(QStringLiteral("Zalindo"));
     setFixedSize(WindowWidth, WindowHeight);
     setFont(LayoutFont(11));
     // The background is painted in the key colour by paintEvent(), not through the palette,

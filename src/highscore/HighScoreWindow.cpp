@@ -190,8 +190,11 @@ HighScoreWindow::HighScoreWindow(HighScores& scores, const DeletePassword& passw
     m_passwordEdit->setStyle(asterisks);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
 
+    // Wider than the layout's 81 pixels, which its caption filled exactly in the layout's font:
+    // drawn with a style's margins it was cut off at both ends. It grows to the left, into the
+    // gap after the password box, and keeps its distance from "U redu".
     m_deleteAllButton = MakeButton(this, QStringLiteral("BitBtn5"),
-                                   QStringLiteral("Obrisi highscore"), QRect(216, 465, 81, 25));
+                                   QStringLiteral("Obrisi highscore"), QRect(202, 465, 95, 25));
     m_okButton = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("U redu"),
                             QRect(304, 465, 89, 25));
     // Enter presses the focused button (the buttons are auto-default in a dialog) and otherwise

@@ -1,5 +1,6 @@
 #include "platform/ColorBox.h"
 
+#include "platform/ColorDialog.h"
 #include "platform/Colors.h"
 
 #include <array>
@@ -7,7 +8,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QColorDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -205,19 +205,14 @@ void ColorBox::onActivated(int row) {
 }
 
 void ColorBox::pickCustomColor() {
-    // Heap-allocated and watched: the dialog runs a nested event loop in which its parent
-    // (and so the dialog) may be destroyed, e.g. when the program ends.
-    QPointer<QColorDialog> dialog = new QColorDialog(customColor(), this);
-    dialog->setOption(QColorDialog::DontUseNativeDialog);
-    const int result = dialog->exec();
-    if (!dialog)
+    // The dialog runs a nested event loop in which the box may go (when the program ends).
+    const QPointer<ColorBox> self(this);
+    const std::optional<QColor> chosen = AskForColor(customColor(), this);
+    if (!self || !chosen)
         return;
-    const QColor chosen = PlainRgb(dialog->currentColor());
-    delete dialog;
-    if (result != QDialog::Accepted)
-        return;
-    setCustomColor(chosen);
-    Q_EMIT colorChanged(chosen);
+    const QColor plain = PlainRgb(*chosen);
+    setCustomColor(plain);
+    Q_EMIT colorChanged(plain);
 }
 
 void ColorBox::setCustomColor(const QColor& color) {

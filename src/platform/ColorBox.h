@@ -14,7 +14,8 @@ namespace zalindo {
 /// a swatch and its name, in the list and in the closed box.
 ///
 /// The custom entry's colour belongs to its box, starts black and lasts for the run. Choosing
-/// "Custom..." opens a modal colour dialog on it; confirming stores the colour and reports it,
+/// "Custom..." opens the system's colour dialog on it (platform/ColorDialog), modal to the box's
+/// window; confirming stores the colour and reports it,
 /// cancelling leaves "Custom..." selected with its old colour and reports nothing.
 ///
 /// A new box shows "Black" (the named entry, not the custom one, though both are black).

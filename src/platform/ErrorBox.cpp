@@ -24,8 +24,27 @@ void ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text, 
 }
 } // namespace
 
+QString KeepWordsWhole(const QString& text) {
+    QString kept;
+    kept.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar here = text.at(i);
+        if (i > 0) {
+            const QChar before = text.at(i - 1);
+            // Not between the halves of a character outside the BMP, nor before a combining mark.
+            if (!before.isSpace() && !here.isSpace() && !before.isHighSurrogate() &&
+                !here.isLowSurrogate() && !here.isMark())
+                kept += WordJoiner;
+        }
+        kept += here;
+    }
+    return kept;
+}
+
 void ShowErrorBox(const QString& message, QWidget* parent) {
-    ShowBox(QMessageBox::Critical, ApplicationTitle(), message + QLatin1Char('.'), parent);
+    // The message often names a file: its path must not break at "C:" or a backslash.
+    ShowBox(QMessageBox::Critical, ApplicationTitle(), KeepWordsWhole(message + QLatin1Char('.')),
+            parent);
 }
 
 void ShowErrorMessage(const QString& text, QWidget* parent) {

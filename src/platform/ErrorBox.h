@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QObject>
 #include <QString>
 
@@ -17,8 +18,17 @@ QString ApplicationTitle();
 /// The same for the program file at `programPath`.
 QString ApplicationTitle(const QString& programPath);
 
+/// The word joiner (U+2060): an invisible character that forbids a line break on either side.
+inline constexpr QChar WordJoiner{0x2060};
+
+/// `text` with a word joiner between every two characters of a word, so that a box wrapping
+/// it breaks its lines only at spaces. Qt breaks where the Unicode rules allow, which inside a
+/// path is after every ":", "\" and "/". Reads the same; WordJoiner is all that is added.
+QString KeepWordsWhole(const QString& text);
+
 /// The default error box: error icon, one "OK", the application title as caption, and a full
-/// stop appended to the message. Modal; returns when the player presses OK.
+/// stop appended to the message, whose lines break only at spaces (a path in it stays whole on
+/// one line; see KeepWordsWhole). Modal; returns when the player presses OK.
 void ShowErrorBox(const QString& message, QWidget* parent = nullptr);
 
 /// The standard message boxes the game's own messages use (captions "Error", "Information").

@@ -123,6 +123,9 @@ private Q_SLOTS:
     }
 
     void startupLeavesTheGameReady() {
+        // The taskbar and the window switcher show the window's text: the game's name.
+        QCOMPARE(window->windowTitle(), QStringLiteral("Zalindo"));
+        QCOMPARE(window->windowHandle()->title(), QStringLiteral("Zalindo"));
         checkPhase(GamePhase::Ready);
         QCOMPARE(ball().size(), QSize(45, 45));
         QCOMPARE(ball().top(), -45);

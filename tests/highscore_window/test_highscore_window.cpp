@@ -220,8 +220,9 @@ private Q_SLOTS:
                                         << "Form2" << QRect(16, 450, 0, 0) << "Lozinka za brisanje";
         QTest::newRow("password box") << "edPass"
                                       << "Form2" << QRect(16, 472, 137, 21) << "password...";
+        // Wider than the layout's 81 pixels (216, 465), which cut its caption off.
         QTest::newRow("delete all") << "BitBtn5"
-                                    << "Form2" << QRect(216, 465, 81, 25) << "Obrisi highscore";
+                                    << "Form2" << QRect(202, 465, 95, 25) << "Obrisi highscore";
         QTest::newRow("ok") << "BitBtn2"
                             << "Form2" << QRect(304, 465, 89, 25) << "U redu";
         QTest::newRow("Lako delete") << "BitBtn1"

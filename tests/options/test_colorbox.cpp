@@ -1,18 +1,15 @@
+#include "options/ColorDialogDriver.h"
 #include "platform/ColorBox.h"
-#include "support/ModalDriver.h"
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QFont>
 #include <QImage>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 
+using testsupport::AnswerNextColorDialog;
 using zalindo::ColorBox;
 
 namespace {
@@ -28,35 +25,6 @@ int CountPixels(const QImage& image, const QColor& color) {
         for (int x = 0; x < rgb.width(); ++x)
             count += rgb.pixelColor(x, y) == color ? 1 : 0;
     return count;
-}
-
-// What the test did with the colour dialog the box opened.
-struct DialogVisit {
-    bool seen = false;
-    QColor openedOn;
-};
-
-// Answers the next colour dialog the way a player would: picks `choice` and presses OK, or
-// presses Escape when `accept` is false.
-std::shared_ptr<DialogVisit> AnswerNextColorDialog(const QColor& choice, bool accept) {
-    auto visit = std::make_shared<DialogVisit>();
-    testsupport::OnNextModal([visit, choice, accept](QWidget* modal) {
-        auto* dialog = qobject_cast<QColorDialog*>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        visit->seen = true;
-        visit->openedOn = dialog->currentColor();
-        dialog->setCurrentColor(choice);
-        if (accept) {
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        } else {
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        }
-    });
-    return visit;
 }
 
 } // namespace
@@ -108,6 +76,16 @@ private:
     }
 
 private Q_SLOTS:
+    void init() {
+        // The tests that answer a colour dialog need one that opens; the others run anywhere.
+        static const QStringList answeringDialogs = {
+            "customConfirmedTakesColor", "customCancelledKeepsOldColor",
+            "theDialogIsModalToTheBoxsWindow", "customColorBelongsToItsBox"};
+        if (answeringDialogs.contains(QLatin1String(QTest::currentTestFunction())) &&
+            !testsupport::ColorDialogCanBeAnswered())
+            QSKIP("the system's colour dialog opens only on Windows' own platform");
+    }
+
     void listsTheEntriesInOrder_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("name");
@@ -311,6 +289,17 @@ private Q_SLOTS:
         QCOMPARE(changed.at(0).at(0).value<QColor>(), second);
     }
 
+    // The dialog belongs to the box's window and keeps the player out of it while it is open.
+    void theDialogIsModalToTheBoxsWindow() {
+        Fixture f;
+        auto visit = AnswerNextColorDialog(QColor(1, 2, 3), false);
+        QTest::keyClick(f.box, Qt::Key_Up);
+        QVERIFY(visit->seen);
+        QCOMPARE(visit->owner, &f.window);
+        QVERIFY(visit->ownerBlocked);
+        QCOMPARE(f.box->customColor(), QColor(Qt::black));
+    }
+
     // The list takes the release of any button as a pick; a right or middle click on a row must
     // pick nothing and leave the list open.
     void onlyTheLeftButtonPicksInTheList_data() {
@@ -382,23 +371,15 @@ private Q_SLOTS:
         Fixture f;
         f.box->showColor(QColor(0, 128, 0)); // Green, two below Black
         QSignalSpy changed(f.box, &ColorBox::colorChanged);
-        // Had a dialog opened, its modal loop would run this watch, which closes it.
-        bool dialogOpened = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, [&dialogOpened] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                dialogOpened = true;
-                modal->close();
-            }
-        });
-        watch.start(5);
+        // Had a dialog opened, the watch would have cancelled it.
+        auto watch = AnswerNextColorDialog(QColor(1, 1, 1), false);
         wheelNotch(f.box, 1);
         wheelNotch(f.box, 1);
         QCOMPARE(f.box->currentText(), QStringLiteral("Black"));
         for (int i = 0; i < 3; ++i)
             wheelNotch(f.box, 1);
-        watch.stop();
-        QVERIFY(!dialogOpened);
+        QVERIFY(!watch->seen);
+        watch.reset();
         QCOMPARE(f.box->currentText(), QStringLiteral("Black"));
         QCOMPARE(f.box->customColor(), QColor(Qt::black));
         QCOMPARE(changed.count(), 2);
@@ -408,10 +389,9 @@ private Q_SLOTS:
         QCOMPARE(f.box->currentText(), QStringLiteral("Maroon"));
         QCOMPARE(changed.count(), 3);
 
-        // From "Custom..." (chosen in the list) the wheel steps down into the named colours.
-        auto confirm = AnswerNextColorDialog(QColor(9, 9, 9), true);
-        openPopupAndClickRow(*f.box, 0);
-        QVERIFY(confirm->seen);
+        // From "Custom..." the wheel steps down into the named colours.
+        f.box->showColor(QColor(9, 9, 9));
+        QCOMPARE(f.box->currentIndex(), 0);
         wheelNotch(f.box, 1);
         QCOMPARE(f.box->currentIndex(), 0);
         wheelNotch(f.box, -1);

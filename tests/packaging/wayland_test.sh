@@ -66,7 +66,7 @@ game_pid=$!
 
 wid=""
 for _ in $(seq 300); do
-    wid=$(DISPLAY=$xwayland xdotool search --onlyvisible --pid "$game_pid" --name '^Form1$' \
+    wid=$(DISPLAY=$xwayland xdotool search --onlyvisible --pid "$game_pid" --name '^Zalindo$' \
         2>/dev/null | head -n1)
     [ -n "$wid" ] && break
     sleep 0.05

@@ -51,7 +51,7 @@ game_pid=$!
 
 wid=""
 for _ in $(seq 200); do
-    wid=$(DISPLAY=$display xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1)
+    wid=$(DISPLAY=$display xdotool search --onlyvisible --name '^Zalindo$' 2>/dev/null | head -n1)
     [ -n "$wid" ] && break
     sleep 0.05
 done

@@ -3,6 +3,8 @@
 // Helpers for widget tests that open modal windows and message boxes: the modal loop blocks the
 // test, so the action on the window is queued before it opens and runs inside its event loop.
 
+#include "support/MessageText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,7 +54,7 @@ inline std::shared_ptr<SeenBox> AcceptNextMessageBox() {
     OnNextModal([seen](QWidget* w) {
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             seen->title = box->windowTitle();
-            seen->text = box->text();
+            seen->text = ShownText(box);
             seen->icon = box->icon();
             seen->seen = true;
             box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();

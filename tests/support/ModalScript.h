@@ -5,6 +5,8 @@
 // helpers it sees every box, so a test can state that no further box (a success message after a
 // failure, say) appeared.
 
+#include "support/MessageText.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -49,7 +51,7 @@ protected:
         if (event->type() != QEvent::Show)
             return false;
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-            boxes.push_back({box->windowTitle(), box->text(), box->icon(),
+            boxes.push_back({box->windowTitle(), ShownText(box), box->icon(),
                              box->windowHandle()->transientParent()});
             if (onBox)
                 onBox(box);

@@ -39,7 +39,7 @@ protected:
 class StandIn : public QWidget {
 public:
     StandIn() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
-        setWindowTitle(QStringLiteral("Form1"));
+        setWindowTitle(QStringLiteral("Zalindo"));
         setFixedSize(700, 675);
         setAttribute(Qt::WA_TranslucentBackground);
         m_menu.addAction(QStringLiteral("Pokreni"));

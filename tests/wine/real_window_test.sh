@@ -63,12 +63,16 @@ target_wid=$(wait_for_window click-target) || { echo "FAIL: click target did not
 cd "$work"
 setsid "${runner[@]}" "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
-wid=$(wait_for_window Form1) || { echo "FAIL: the game's window did not appear"; cat "$work/game.log"; exit 1; }
+wid=$(wait_for_window Zalindo) || { echo "FAIL: the game's window did not appear"; cat "$work/game.log"; exit 1; }
 wait_drawn "$wid" || echo "the window was not shown drawn within 30 s"
 read -r gx gy < <(window_pos "$wid")
 echo "game window at $gx,$gy"
 [ "$gx" -eq $(((screen_w - 700) / 2)) ] && [ "$gy" -eq $(((screen_h - 675) / 2)) ]
 check "the main window is centred on the screen" $?
+# The taskbar, Alt+Tab and the task list name a window by its text, which Wine gives the X window.
+xprop -id "$wid" _NET_WM_NAME | grep -qx '_NET_WM_NAME([A-Z0-9_]*) = "Zalindo"' &&
+    xprop -id "$wid" WM_NAME | grep -qx 'WM_NAME([A-Z0-9_]*) = "Zalindo"'
+check "the main window's text is the game's name" $?
 
 visible_count() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
 wait_count() { # count: waits until the display shows that many windows

@@ -58,7 +58,7 @@ fi
 cd "$work"
 "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
-wid=$(wait_for_window Form1) || { echo "FAIL: the game's window did not appear"; cat "$work/game.log"; exit 1; }
+wid=$(wait_for_window Zalindo) || { echo "FAIL: the game's window did not appear"; cat "$work/game.log"; exit 1; }
 wait_drawn "$wid" || echo "the window was not shown drawn within 30 s"
 read -r gx gy < <(window_pos "$wid")
 echo "game window at $gx,$gy"

@@ -31,7 +31,7 @@ wait_for_window click-target >/dev/null || { echo "FAIL: click target did not st
 cd "$work"
 QT_SCALE_FACTOR=$scale "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
-wid=$(wait_for_window Form1) || { echo "FAIL: the game's window did not appear"; cat "$work/game.log"; exit 1; }
+wid=$(wait_for_window Zalindo) || { echo "FAIL: the game's window did not appear"; cat "$work/game.log"; exit 1; }
 wait_drawn "$wid" "$scale" || echo "the window was not shown drawn within 30 s"
 xdotool windowfocus "$wid"
 read -r gx gy < <(window_pos "$wid")
