@@ -99,7 +99,7 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$out/styles/"
 cp "$source_dir/assets/Meta.ani" "$source_dir/assets/zalindo.conf" "$out/"
 
 # The import closure, breadth first.
-queue=("$out/zalindo.exe" "$out/zalindo-passwd.exe" "$out/platforms/qwindows.dll"
+queue=("$out/$(basename "$game")" "$out/zalindo-passwd.exe" "$out/platforms/qwindows.dll"
        "$out/styles/qwindowsvistastyle.dll")
 declare -A shipped=()
 while [ ${#queue[@]} -gt 0 ]; do
@@ -151,7 +151,7 @@ qt_version=$(dpkg-query -W -f '${Version}' libqt6core6 2>/dev/null || echo 6.4.2
 cat >"$out/licences/README.txt" <<EOF
 Zalindo $version for Windows: the terms of what comes with it
 
-zalindo.exe, zalindo-passwd.exe, Meta.ani, zalindo.conf
+$(basename "$game"), zalindo-passwd.exe, Meta.ani, zalindo.conf
     Zalindo's own terms: see ../LICENCE.txt.
 Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll, styles/qwindowsvistastyle.dll
     Qt 6.4.2, used under the GNU Lesser General Public License version 3 (LGPL-3.txt, which
