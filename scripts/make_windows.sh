@@ -248,6 +248,13 @@ say "Dependencies ready"
 # (src/CMakeLists.txt): one that hands the compiler paths relative to a base folder puts this
 # build folder's place into the programs.
 unset CCACHE_BASEDIR
+# One time for the files built into the game (rcc) and everything staged (stage.sh): the last
+# commit's, or outside a repository the changelog's latest entry's.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
+                        dpkg-parsechangelog -l packaging/changelog -STimestamp)
+fi
+export SOURCE_DATE_EPOCH
 deps_list=$(IFS=';'; echo "${deps_prefixes[*]}")
 qt_options=$(IFS=';'; echo "${qt_configure[*]}")
 mkdir -p "$build_dir"
