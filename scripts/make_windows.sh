@@ -83,8 +83,8 @@ apt_update() {
         echo "make_windows.sh: the machine's apt configuration names no Debian archive" >&2
         exit 1
     }
-    say "Reading the list of Debian's sources, from where the machine installs from"
-    apt-get "${apt_opts[@]}" -qq update
+    say "Reading the list of Debian's sources, from where the machine installs from" >&2
+    apt-get "${apt_opts[@]}" -qq update >&2
     apt_update_done=1
 }
 
