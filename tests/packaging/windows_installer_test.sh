@@ -130,10 +130,14 @@ check "the game's entry points at the installed game" \
     "$(targets=$(strings -a -el "$link"; strings -a "$link")
        grep -q 'Programs\\Zalindo\\Zalindo.exe' <<<"$targets"; echo $?)"
 
-# The game from its entry's target; prints the ids of its visible windows once it shows one.
+# The game from its entry's target, by its file's name as it is on the disk (Wine would open
+# it under any case, and the program's name, which its error box shows, is the name it was
+# started by); prints the ids of its visible windows once it shows one.
 game_windows() { xdotool search --onlyvisible --classname '^[zZ]alindo\.exe$' 2>/dev/null; }
 start_game() {
-    (cd "$scratch" && exec wine "$installed/Zalindo.exe" >/dev/null 2>&1) &
+    local program
+    program=$(cd "$installed" && ls | grep -ix 'zalindo\.exe' | head -n1)
+    (cd "$scratch" && exec wine "$installed/$program" >/dev/null 2>&1) &
     game_pid=$!
     for _ in $(seq 1 60); do
         [ -f "$appdata/Meta.ani" ] && [ -n "$(game_windows)" ] && { sleep 1; return 0; }
