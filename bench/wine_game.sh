@@ -22,7 +22,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DZALINDO_WINDOWS_DEPS="$deps" \
       -DZALINDO_BENCH=ON -DBUILD_TESTING=OFF >/dev/null || exit 1
 cmake --build "$build" --target zalindo zalindo_floor >/dev/null || exit 1
-game=$(find "$build" -name zalindo.exe | head -n1)
+game=$(find "$build" -name Zalindo.exe | head -n1)
 floor=$(find "$build" -name zalindo_floor.exe | head -n1)
 # The build's runner: cmake/wine-run.sh with the dependencies' DLL folders.
 dll_path=$(tr ';' '\n' <<<"$deps" | sed 's|$|/bin|' | paste -sd:)

@@ -13,7 +13,7 @@ test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdo
            libwayland-bin libglib2.0-bin dconf-gsettings-backend locales valgrind)
 
 windows_pkgs=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip
-              nasm autoconf automake libtool dpkg-dev xz-utils qt6-base-dev-tools)
+              nasm autoconf automake libtool dpkg-dev xz-utils qt6-base-dev-tools fonts-wine)
 
 pkgs=("${run_pkgs[@]}")
 case "${1:-run}" in

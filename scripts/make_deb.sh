@@ -9,6 +9,19 @@ build=$(realpath -m "${1:-$src/build/deb}")
 # The compiler and linker flags Debian builds its packages with (optimisation, hardening), from
 # dpkg-buildflags, which maps the source folder to "." in the debug paths when run from there.
 cd "$src"
+# A compiler cache may serve the build, but with the real paths, which the build maps away
+# (src/CMakeLists.txt): one that hands the compiler paths relative to a base folder puts this
+# build folder's place into the program.
+unset CCACHE_BASEDIR
+# The same sources make the same package: one time for every file in it (CPack) and for the
+# files built into the game (rcc, rather than their modification times), the last commit's, or
+# outside a repository the changelog's latest entry's. The programs carry no folder of this
+# machine (src/CMakeLists.txt) and no time.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct 2>/dev/null ||
+                        dpkg-parsechangelog -l "$src/packaging/changelog" -STimestamp)
+fi
+export SOURCE_DATE_EPOCH
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 command -v dpkg-buildflags >/dev/null ||
     { echo "make_deb.sh: needs dpkg-buildflags (package dpkg-dev)" >&2; exit 1; }

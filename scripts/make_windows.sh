@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds Zalindo for x86_64 Windows on Debian 12 with mingw-w64, and tests it under Wine.
 #
-# Usage: scripts/make_windows.sh [--deps-only] [--test] [BUILD_DIR]
+# Usage: scripts/make_windows.sh [--deps-only] [--packages] [--test] [BUILD_DIR]
 #   (default BUILD_DIR: build/windows)
 #   --deps-only  fetch and build the dependencies into the cache, nothing else
+#   --packages   build only what the packages hold, no tests, and make the packages (the zip,
+#                the installer and Qt's source archive in BUILD_DIR/windows)
 #   --test       also run the tests labelled "windows" (ctest -L windows) under Wine
 #
 # The dependencies (Qt 6.4 qtbase with Core, Gui, Widgets and Test and the windows and offscreen
@@ -25,11 +27,13 @@ cd "$(dirname "$0")/.."
 src_root=$PWD
 
 deps_only=0
+packages_only=0
 run_tests=0
 build_dir=build/windows
 for arg in "$@"; do
     case $arg in
         --deps-only) deps_only=1 ;;
+        --packages) packages_only=1 ;;
         --test) run_tests=1 ;;
         -h | --help) sed -n '2,/^# Environment/p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "make_windows.sh: unknown option $arg" >&2; exit 2 ;;
@@ -49,8 +53,8 @@ for tool in $host-gcc-posix $host-g++-posix $host-windres cmake ninja apt-get; d
 done
 
 # ---- Debian's sources, without touching the machine's apt configuration --------------------
-# A list of our own names the source suites of the suites the machine installs from; apt's
-# lists and cache for it live in the cache folder.
+# A list of our own names the source suites of the Debian suites the machine installs from,
+# through the same mirror or proxy; apt's lists and cache for it live in the cache folder.
 apt_dir=$cache/apt
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
@@ -60,14 +64,27 @@ apt_update_done=0
 apt_update() {
     [ "$apt_update_done" -eq 1 ] && return
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-    cat >"$apt_dir/sources.list" <<EOF
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
-EOF
-    say "Reading the list of Debian 12's sources"
-    apt-get "${apt_opts[@]}" -qq update
+    local keyring=/usr/share/keyrings/debian-archive-keyring.gpg signed=
+    [ -r "$keyring" ] && signed="[signed-by=$keyring] "
+    # apt itself reads the machine's entries, one-line (.list) and deb822 (.sources) alike: each
+    # binary index it fetches names its archive's address, suite and component, and, once the
+    # machine's lists were read, the archive's origin. Those of Debian's archives become source
+    # entries; other archives (a vendor's, say) may serve no sources and are left out.
+    apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT) $(ORIGIN)' |
+        awk -v signed="$signed" '
+            $1 == "deb" && ($5 == "Debian" || $5 == "") && $2 !~ /^cdrom:/ {
+                key = $2 " " $3
+                if (!(key in parts)) order[++n] = key
+                if (index(" " parts[key] " ", " " $4 " ") == 0) parts[key] = parts[key] " " $4
+            }
+            END { for (i = 1; i <= n; i++) print "deb-src " signed order[i] parts[order[i]] }' \
+        >"$apt_dir/sources.list"
+    [ -s "$apt_dir/sources.list" ] || {
+        echo "make_windows.sh: the machine's apt configuration names no Debian archive" >&2
+        exit 1
+    }
+    say "Reading the list of Debian's sources, from where the machine installs from" >&2
+    apt-get "${apt_opts[@]}" -qq update >&2
     apt_update_done=1
 }
 
@@ -84,16 +101,24 @@ source_version() { # source-package linux-binary-package
     echo "$v"
 }
 
-# Downloads a source package once and unpacks it (Debian's patches applied) into $2.
-fetch_source() { # source-package version destination
-    local pkg=$1 ver=$2 dest=$3 dl=$cache/sources/$1_$2
+# Downloads a source package once, into the folder it prints, where it is kept: Qt's goes
+# beside the packages as the sources of its DLLs.
+download_source() { # source-package version
+    local pkg=$1 ver=$2 dl=$cache/sources/$1_$2
     if [ ! -e "$dl/.complete" ]; then
         apt_update
-        say "Downloading the source of $pkg $ver"
+        say "Downloading the source of $pkg $ver" >&2
         rm -rf "$dl" && mkdir -p "$dl"
-        (cd "$dl" && apt-get "${apt_opts[@]}" -qq source --download-only "$pkg=$ver")
+        (cd "$dl" && apt-get "${apt_opts[@]}" -qq source --download-only "$pkg=$ver") >&2
         touch "$dl/.complete"
     fi
+    echo "$dl"
+}
+
+# Downloads a source package once and unpacks it (Debian's patches applied) into $3.
+fetch_source() { # source-package version destination
+    local pkg=$1 ver=$2 dest=$3 dl
+    dl=$(download_source "$pkg" "$ver")
     rm -rf "$dest"
     say "Unpacking $pkg $ver"
     dpkg-source --no-check -x "$dl"/*.dsc "$dest" >/dev/null
@@ -213,26 +238,48 @@ build_dep libsodium libsodium libsodium-dev "two minutes" autotools_dep "${sodiu
 build_dep googletest googletest libgtest-dev "a minute" cmake_dep "${gtest_cmake[@]}"
 build_dep benchmark benchmark libbenchmark-dev "a minute" benchmark_dep "${benchmark_cmake[@]}"
 build_dep qtbase qt6-base qt6-base-dev "30 to 40 minutes" qt_dep "${qt_configure[@]}"
+qt_source=$(download_source qt6-base "$(source_version qt6-base qt6-base-dev)")
 flock -u 9
 say "Dependencies ready"
 [ "$deps_only" -eq 1 ] && exit 0
 
 # ---- The game, its tools and its tests: the same CMake tree as on Linux ----------------------
+# A compiler cache may serve the build, but with the real paths, which the build maps away
+# (src/CMakeLists.txt): one that hands the compiler paths relative to a base folder puts this
+# build folder's place into the programs.
+unset CCACHE_BASEDIR
+# One time for the files built into the game (rcc) and everything staged (stage.sh): the last
+# commit's, or outside a repository the changelog's latest entry's.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
+                        dpkg-parsechangelog -l packaging/changelog -STimestamp)
+fi
+export SOURCE_DATE_EPOCH
 deps_list=$(IFS=';'; echo "${deps_prefixes[*]}")
+qt_options=$(IFS=';'; echo "${qt_configure[*]}")
 mkdir -p "$build_dir"
 say "Configuring the game in $build_dir"
 # -O2, as Debian builds its packages: GCC 12 at -O3 takes std::string's inlined copies for
 # overlapping or overflowing ones (-Wrestrict, -Wstringop-overflow; GCC bugs 105329, 105651) and
 # -Werror makes those false alarms fatal.
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+testing=ON
+[ "$packages_only" -eq 1 ] && testing=OFF
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$testing \
       -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
       -DCMAKE_TOOLCHAIN_FILE="$src_root/cmake/mingw-w64-x86_64.cmake" \
-      -DZALINDO_WINDOWS_DEPS="$deps_list" >"$build_dir/configure.log" 2>&1 ||
+      -DZALINDO_WINDOWS_DEPS="$deps_list" -DZALINDO_QT_SOURCE="$qt_source" \
+      -DZALINDO_QT_CONFIGURE="$qt_options" >"$build_dir/configure.log" 2>&1 ||
     { cat "$build_dir/configure.log" >&2; exit 1; }
+if [ "$packages_only" -eq 1 ]; then
+    say "Building the game for Windows and its packages"
+    cmake --build "$build_dir" -j "$jobs" --target windows-installer
+    say "The packages are in $build_dir/windows"
+    exit 0
+fi
 say "Building the game for Windows (a few minutes the first time)"
 t0=$(date +%s)
 cmake --build "$build_dir" -j "$jobs"
-say "Built in $(( $(date +%s) - t0 )) s: $build_dir/src/zalindo.exe"
+say "Built in $(( $(date +%s) - t0 )) s: $build_dir/src/Zalindo.exe"
 
 if [ "$run_tests" -eq 1 ]; then
     say "Making the portable zip and the installer (the installer's test installs them)"

@@ -4,11 +4,23 @@
 # from wherever it is unpacked (Qt finds its plugins beside the program) and is what both the
 # portable zip and the installer (zalindo.nsi) hold.
 #
-#   packaging/windows/stage.sh GAME_EXE PASSWD_EXE QT_PREFIX OUT_DIR [--zip] [DLL_DIR...]
+#   packaging/windows/stage.sh GAME_EXE PASSWD_EXE QT_PREFIX OUT_DIR --qt-source=DIR
+#                              --qt-configure=FILE [--zip] [DLL_DIR...]
 #
-# GAME_EXE, PASSWD_EXE: the cross build's zalindo.exe and zalindo-passwd.exe; QT_PREFIX: the mingw Qt (bin/*.dll, plugins/); DLL_DIR: further folders to take DLLs from (the
-# libjpeg and libsodium prefixes' bin/). The mingw runtime comes from the cross compiler's own
-# folders. With --zip, OUT_DIR's parent also gets zalindo-<version>-windows-x64.zip.
+# GAME_EXE, PASSWD_EXE: the cross build's Zalindo.exe and zalindo-passwd.exe; QT_PREFIX: the
+# mingw Qt (bin/*.dll, plugins/); DLL_DIR: further folders to take DLLs from. The mingw runtime
+# comes from the cross compiler's own folders.
+#
+# Qt is shipped under the LGPL, which asks that its sources go with it: --qt-source names the
+# folder of the Debian source package the DLLs were built from (scripts/make_windows.sh keeps it
+# in its cache), --qt-configure a file with the options of Qt's configure, one a line. They go,
+# with the toolchain file and how to build, into zalindo-<version>-qt-source.tar in OUT_DIR's
+# parent, beside the packages, and licences/README.txt names it. With --zip, OUT_DIR's parent
+# also gets zalindo-<version>-windows-x64.zip.
+#
+# The same sources and dependencies give the same bytes: every time stamp in the programs, the
+# zip, the source archive (and the installer, made from the staged folder) is SOURCE_DATE_EPOCH,
+# by default the time of the source tree's last commit (see below).
 #
 # Which DLLs go in is worked out, not listed: starting from the programs and the two Qt plugins
 # the game loads (the "windows" platform and the "windowsvista" style), every DLL that a shipped
@@ -21,7 +33,7 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 GAME_EXE PASSWD_EXE QT_PREFIX OUT_DIR [--zip] [DLL_DIR...]" >&2
+    echo "usage: $0 GAME_EXE PASSWD_EXE QT_PREFIX OUT_DIR --qt-source=DIR --qt-configure=FILE [--zip] [DLL_DIR...]" >&2
     exit 2
 }
 [ $# -ge 4 ] || usage
@@ -31,18 +43,41 @@ qt=$(readlink -f "$3")
 out=$4
 shift 4
 make_zip=false
-if [ "${1:-}" = --zip ]; then
-    make_zip=true
-    shift
-fi
+qt_source=
+qt_configure=
+extra_dll_dirs=()
+for arg in "$@"; do
+    case $arg in
+        --zip) make_zip=true ;;
+        --qt-source=*) qt_source=${arg#*=} ;;
+        --qt-configure=*) qt_configure=${arg#*=} ;;
+        -*) usage ;;
+        *) extra_dll_dirs+=("$arg") ;;
+    esac
+done
+[ -n "$qt_source" ] && [ -n "$qt_configure" ] || usage
+ls "$qt_source"/*.dsc >/dev/null 2>&1 ||
+    { echo "no Debian source package of Qt in $qt_source" >&2; exit 1; }
+[ -r "$qt_configure" ] || { echo "Qt's configure options missing: $qt_configure" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 version=$(sed -n 's/^project(Zalindo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 objdump=x86_64-w64-mingw32-objdump
+game_name=$(basename "$game")
+
+# One time for every time stamp: strip writes it into the programs' and DLLs' headers, the zip
+# and the tar into their entries, makensis takes the files' times from the staged folder. The
+# last commit's, or outside a repository the changelog's latest entry's.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null ||
+                        dpkg-parsechangelog -l "$source_dir/packaging/changelog" -STimestamp)
+fi
+export SOURCE_DATE_EPOCH
+export TZ=UTC # zip keeps local times
 
 # Where DLLs are taken from, in this order: the Qt build, the other dependencies, then the
 # mingw runtime (libstdc++, libgcc_s_seh, libwinpthread) of the posix-threads compiler.
-dll_dirs=("$qt/bin" "$@")
+dll_dirs=("$qt/bin" "${extra_dll_dirs[@]}")
 gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 dll_dirs+=("$gcc_dir" /usr/x86_64-w64-mingw32/lib /usr/x86_64-w64-mingw32/bin)
 
@@ -96,10 +131,15 @@ done
 cp "$game" "$passwd" "$out/"
 cp "$qt/plugins/platforms/qwindows.dll" "$out/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$out/styles/"
-cp "$source_dir/assets/Meta.ani" "$source_dir/assets/zalindo.conf" "$out/"
+cp "$source_dir/assets/Meta.ani" "$out/"
+# The shipped settings name the player's own copy where Windows keeps it.
+sed 's|(~/\.config/zalindo/zalindo\.conf)|(%APPDATA%\\Zalindo\\zalindo.conf)|' \
+    "$source_dir/assets/zalindo.conf" >"$out/zalindo.conf"
+grep -q '%APPDATA%\\Zalindo\\zalindo.conf' "$out/zalindo.conf" ||
+    { echo "assets/zalindo.conf no longer names the per-user copy as expected" >&2; exit 1; }
 
 # The import closure, breadth first.
-queue=("$out/zalindo.exe" "$out/zalindo-passwd.exe" "$out/platforms/qwindows.dll"
+queue=("$out/$game_name" "$out/zalindo-passwd.exe" "$out/platforms/qwindows.dll"
        "$out/styles/qwindowsvistastyle.dll")
 declare -A shipped=()
 while [ ${#queue[@]} -gt 0 ]; do
@@ -128,7 +168,8 @@ for dll in "$out"/*.dll; do
 done
 
 # What a player runs carries no symbols: the mingw runtime's DLLs come with their debugging
-# information (libstdc++ alone is 23 MB with it, 2 MB without).
+# information (libstdc++ alone is 23 MB with it, 2 MB without). strip writes SOURCE_DATE_EPOCH
+# as the header's time stamp, not the time it runs.
 find "$out" -name '*.exe' -o -name '*.dll' | while IFS= read -r file; do
     x86_64-w64-mingw32-strip --strip-unneeded "$file"
 done
@@ -147,36 +188,85 @@ licence /usr/share/doc/libjpeg62-turbo/copyright libjpeg-turbo.txt
 licence /usr/share/doc/libsodium23/copyright libsodium.txt
 licence /usr/share/doc/gcc-mingw-w64-base/copyright gcc-runtime.txt
 licence /usr/share/doc/mingw-w64-common/copyright mingw-w64.txt
-qt_version=$(dpkg-query -W -f '${Version}' libqt6core6 2>/dev/null || echo 6.4.2)
+qt_version=$(sed -n 's/^Version: //p' "$qt_source"/*.dsc)
+qt_archive=zalindo-$version-qt-source.tar
+# The DLLs' names as shipped (the mingw runtime's may change with the compiler).
+shipped_of() { # patterns...
+    (cd "$out" && for pattern in "$@"; do compgen -G "$pattern" || true; done) | paste -sd' ' |
+        sed 's/ /, /g'
+}
+runtime_dlls=$(shipped_of 'libstdc++-*.dll' 'libgcc_s_*.dll')
+pthread_dlls=$(shipped_of 'libwinpthread-*.dll')
+[ -n "$runtime_dlls" ] && [ -n "$pthread_dlls" ] ||
+    { echo "the mingw runtime's DLLs were not shipped" >&2; exit 1; }
 cat >"$out/licences/README.txt" <<EOF
 Zalindo $version for Windows: the terms of what comes with it
 
-zalindo.exe, zalindo-passwd.exe, Meta.ani, zalindo.conf
-    Zalindo's own terms: see ../LICENCE.txt.
+$game_name, zalindo-passwd.exe, Meta.ani, zalindo.conf
+    Zalindo's own terms: see ../LICENCE.txt. libjpeg-turbo and libsodium are linked into the
+    programs (see below); neither comes as a DLL of its own.
 Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll, styles/qwindowsvistastyle.dll
-    Qt 6.4.2, used under the GNU Lesser General Public License version 3 (LGPL-3.txt, which
-    builds on GPL-3.txt). Qt.txt names the terms of every part of Qt, the libraries it bundles
-    (FreeType, HarfBuzz, PCRE2, libpng, zlib, double-conversion) among them. The DLLs are
-    unmodified builds of Debian's source package qt6-base $qt_version, which you may get from
-    https://deb.debian.org/debian/pool/main/q/qt6-base/ or ask us for. You may replace them
-    with your own build of Qt 6.4 (the same file names, built with the same compiler): Zalindo
-    loads them at run time.
-libjpeg-62.dll
+    Qt $qt_version, used under the GNU Lesser General Public License version 3 (LGPL-3.txt,
+    which builds on GPL-3.txt). Qt.txt names the terms of every part of Qt, the libraries it
+    bundles (FreeType, HarfBuzz, PCRE2, libpng, zlib, double-conversion) among them. The DLLs
+    are unmodified builds of Debian's source package qt6-base $qt_version. Its complete
+    sources, the exact options Qt was configured with and how it was built are in
+        $qt_archive
+    which is published with this package, beside it. You may replace the DLLs with your own
+    build of Qt 6.4 (the same file names, built with the same compiler): Zalindo loads them at
+    run time.
+libjpeg-turbo, linked into $game_name
     libjpeg-turbo, under the IJG licence and the Modified (3-clause) BSD licence:
     libjpeg-turbo.txt. This software is based in part on the work of the Independent JPEG
     Group.
-libsodium-*.dll
+libsodium, linked into $game_name and zalindo-passwd.exe
     libsodium, under the ISC licence: libsodium.txt.
-libstdc++-6.dll, libgcc_s_seh-1.dll
+$runtime_dlls
     The GCC runtime libraries, under the GNU General Public License version 3 with the GCC
     Runtime Library Exception: gcc-runtime.txt, GPL-3.txt.
-libwinpthread-1.dll
+$pthread_dlls
     mingw-w64's winpthreads, under the MIT licence and its own terms: mingw-w64.txt.
 EOF
 # The game's own terms, from the Debian package's copyright file.
 sed -n '/^License: Zalindo$/,/^$/p' "$source_dir/packaging/copyright" | sed '1d; s/^ //; s/^\.$//' \
     >"$out/LICENCE.txt"
 [ -s "$out/LICENCE.txt" ] || { echo "the game's terms were not found" >&2; exit 1; }
+
+# The source archive of Qt, beside the packages: the source package as Debian publishes it (its
+# .dsc, the original sources, Debian's changes), the toolchain file, and how it was built.
+packages_dir=$(cd "$(dirname "$out")" && pwd)
+qt_tmp=$(mktemp -d)
+trap 'rm -rf "$qt_tmp"' EXIT
+qt_folder=zalindo-$version-qt-source
+mkdir "$qt_tmp/$qt_folder"
+find "$qt_source" -maxdepth 1 -type f ! -name '.*' -exec cp {} "$qt_tmp/$qt_folder/" \;
+cp "$source_dir/cmake/mingw-w64-x86_64.cmake" "$qt_tmp/$qt_folder/"
+dsc=$(cd "$qt_source" && ls ./*.dsc | sed 's|^\./||')
+{
+    echo "Qt $qt_version for Zalindo $version on Windows: how the shipped Qt DLLs were built"
+    echo
+    echo "On Debian 12 (amd64), with mingw-w64's posix-threads compilers"
+    echo "(g++-mingw-w64-x86-64-posix), Debian's own Qt of the same version as the host Qt"
+    echo "(qt6-base-dev, qt6-base-dev-tools), cmake and ninja-build, in a folder holding the"
+    echo "files of this archive:"
+    echo
+    echo "  dpkg-source -x $dsc src      # the sources with Debian's changes"
+    echo "  mkdir build && cd build"
+    echo "  ../src/configure -prefix <install folder> \\"
+    sed 's/^/      /; s/$/ \\/' "$qt_configure"
+    echo "      -- -G Ninja -DCMAKE_TOOLCHAIN_FILE=\$PWD/../mingw-w64-x86_64.cmake \\"
+    echo "      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake"
+    echo "  cmake --build . && cmake --install ."
+    echo
+    echo "The DLLs are those of the install folder's bin/ and plugins/, stripped of their"
+    echo "symbols (x86_64-w64-mingw32-strip --strip-unneeded) when Zalindo is packaged."
+} >"$qt_tmp/$qt_folder/BUILDING.txt"
+tar -C "$qt_tmp" --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+    --mode=u+rw,go=rX --format=gnu -cf "$packages_dir/$qt_archive" "$qt_folder"
+echo "wrote $packages_dir/$qt_archive"
+
+# Every file and folder of the package carries the same time.
+find "$out" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 echo "staged Zalindo $version in $out:"
 (cd "$out" && find . -type f | sort | sed 's/^\.\//  /')
@@ -185,9 +275,9 @@ if $make_zip; then
     zip_name=zalindo-$version-windows-x64.zip
     zip_path=$(cd "$(dirname "$out")" && pwd)/$zip_name
     folder=zalindo-$version
-    tmp=$(mktemp -d)
-    trap 'rm -rf "$tmp"' EXIT
-    cp -r "$out" "$tmp/$folder"
+    tmp=$qt_tmp/zip
+    mkdir "$tmp"
+    cp -a "$out" "$tmp/$folder"
     rm -f "$zip_path"
     # In a stable order, without the extra attributes of Unix files.
     (cd "$tmp" && find "$folder" -print | LC_ALL=C sort | zip -X -q -9 "$zip_path" -@)

@@ -43,7 +43,7 @@ DataFolderState PrepareDataFolder();
 std::optional<std::filesystem::path> SettingsFolder();
 
 /// The folder of the program's own shipped files where they lie beside the program (Windows:
-/// the installed or unpacked folder of zalindo.exe); none where the build placed them (Linux).
+/// the installed or unpacked folder of Zalindo.exe); none where the build placed them (Linux).
 std::optional<std::filesystem::path> ShippedFolder();
 
 } // namespace zalindo

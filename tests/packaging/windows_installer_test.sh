@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The Windows packages as a player gets them, under Wine in a fresh prefix: the portable zip runs
 # from any folder (also one named outside ASCII), and the installer installs silently for the
-# user, registers itself in "Apps", adds its Start-menu entries, and its silent uninstall removes
-# the program and nothing of the player's: the lists in %APPDATA%\Zalindo and a file of the
-# player's own in the program's folder stay. The game is also started from its Start-menu
-# entry's target, on an Xvfb display of the test's own, and must come up and make the player's
-# folder.
+# user, over an older install whose program was zalindo.exe, registers itself in "Apps", adds the
+# game to the Start menu, and its silent uninstall removes the program and nothing of the
+# player's: the lists in %APPDATA%\Zalindo and a file of the player's own in the program's folder
+# stay. The packages' terms name every shipped file and the source archive of Qt beside them.
+# The game is also started from its Start-menu entry's target, on an Xvfb display of the test's
+# own: it makes the player's folder, its error box is captioned "Zalindo", its window carries
+# the game's icon, and while it runs a silent install or uninstall fails and changes nothing.
 #
-#   windows_installer_test.sh SETUP_EXE ZIP
+#   windows_installer_test.sh SETUP_EXE ZIP ICO
 set -uo pipefail
 # shellcheck source=../support/check.sh
 source "${BASH_SOURCE[0]%/*}/../support/check.sh"
@@ -15,6 +17,8 @@ source "${BASH_SOURCE[0]%/*}/../../scripts/xvfb.sh"
 
 setup=$(readlink -f "$1")
 zip=$(readlink -f "$2")
+ico=$(readlink -f "$3")
+packages=$(dirname "$setup")
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
@@ -53,18 +57,57 @@ unpacked=$(ls -d "$portable"/zalindo-*)
 runs_from "$unpacked"
 check "the portable programs run from a folder named outside ASCII" $?
 
-# --- Silent install, for this user only.
+# --- Silent install, for this user only, over an older version: its program was zalindo.exe,
+# and it had a shortcut to its uninstaller in the Start menu.
+mkdir -p "$installed" "$menu"
+echo "an older game" >"$installed/zalindo.exe"
+echo "an older shortcut" >"$menu/Uninstall Zalindo.lnk"
 wine "$setup" /S >/dev/null 2>&1
 install_status=$?
 wineserver -w
 check "the installer runs silently" "$install_status"
-for file in zalindo.exe zalindo-passwd.exe uninstall.exe Meta.ani zalindo.conf LICENCE.txt \
+for file in Zalindo.exe zalindo-passwd.exe uninstall.exe Meta.ani zalindo.conf LICENCE.txt \
     Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
     styles/qwindowsvistastyle.dll licences/README.txt; do
     check "installed: $file" "$([ -f "$installed/$file" ]; echo $?)"
 done
+programs=$(cd "$installed" && ls | grep -ix 'zalindo.exe' | paste -sd' ')
+check "one program, named Zalindo.exe, where the older version had zalindo.exe ($programs)" \
+    "$([ "$programs" = Zalindo.exe ]; echo $?)"
 runs_from "$installed"
 check "the installed programs run" $?
+
+# --- What comes with it: the settings name the player's copy where Windows keeps it, and the
+# notes of the terms name every file shipped (no DLL that is not) and Qt's source archive,
+# which lies beside the packages with the source package and the options Qt was built with.
+conf=$(tr -d '\r' <"$installed/zalindo.conf")
+check "the shipped settings name %APPDATA%\\Zalindo\\zalindo.conf, not the Linux place" \
+    "$(grep -qF '%APPDATA%\Zalindo\zalindo.conf' <<<"$conf" && ! grep -q '\.config' <<<"$conf"
+       echo $?)"
+notes=$installed/licences/README.txt
+unnamed=$(cd "$installed" && find . -name '*.exe' -o -name '*.dll' | sed 's|^\./||' |
+    grep -vx uninstall.exe | while IFS= read -r f; do grep -qF "$f" "$notes" || echo "$f"; done)
+check "the notes name every shipped program and DLL${unnamed:+ (not: $unnamed)}" \
+    "$([ -z "$unnamed" ]; echo $?)"
+absent=$(grep -o '[A-Za-z0-9_.+/-]*\.dll' "$notes" | sort -u |
+    while IFS= read -r f; do [ -f "$installed/$f" ] || echo "$f"; done)
+check "the notes name no DLL that is not shipped${absent:+ ($absent)}" "$([ -z "$absent" ]; echo $?)"
+qt_tar=$(grep -o 'zalindo-[0-9.]*-qt-source\.tar' "$notes" | head -n1)
+check "the notes name Qt's source archive ($qt_tar)" "$([ -n "$qt_tar" ]; echo $?)"
+if [ -n "$qt_tar" ] && [ -f "$packages/$qt_tar" ]; then
+    members=$(tar -tf "$packages/$qt_tar")
+    check "Qt's source archive holds the source package" \
+        "$(grep -q 'qt6-base_.*\.dsc$' <<<"$members" &&
+           grep -q 'qt6-base_.*\.orig\.tar\.' <<<"$members" &&
+           grep -q 'qt6-base_.*\.debian\.tar\.' <<<"$members"; echo $?)"
+    building=$(tar -xOf "$packages/$qt_tar" --wildcards '*/BUILDING.txt')
+    check "Qt's source archive says how Qt was configured" \
+        "$(grep -q 'configure' <<<"$building" && grep -q -- '-xplatform' <<<"$building" &&
+           grep -q -- 'win32-g++' <<<"$building" && grep -q -- '-no-feature-tabletevent' <<<"$building"
+           echo $?)"
+else
+    check "Qt's source archive lies beside the packages" 1
+fi
 
 registry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
 value() { sed -n "s/^ *$1 \+REG_[A-Z_]\+ \+//p" <<<"$registry"; }
@@ -72,7 +115,7 @@ check "Apps: its name" "$([ "$(value DisplayName)" = Zalindo ]; echo $?)"
 check "Apps: its version" "$([ -n "$(value DisplayVersion)" ]; echo $?)"
 check "Apps: its publisher" "$([ "$(value Publisher)" = "Zalindo tim" ]; echo $?)"
 check "Apps: its icon is the game's" \
-    "$(grep -qi 'Programs\\Zalindo\\zalindo.exe,0$' <<<"$(value DisplayIcon)"; echo $?)"
+    "$(grep -q 'Programs\\Zalindo\\Zalindo.exe,0$' <<<"$(value DisplayIcon)"; echo $?)"
 check "Apps: a quiet uninstall" "$(grep -q 'uninstall.exe" /S$' <<<"$(value QuietUninstallString)"; echo $?)"
 check "Apps: no modify or repair" \
     "$([ "$(value NoModify)" = 0x1 ] && [ "$(value NoRepair)" = 0x1 ]; echo $?)"
@@ -81,27 +124,110 @@ check "Apps: an estimated size" "$([ $(($(value EstimatedSize))) -gt 0 ]; echo $
 # A shortcut holds its target's path in UTF-16 (and in the code page): the game's exe.
 link="$menu/Zalindo.lnk"
 check "Start menu: the game" "$([ -f "$link" ]; echo $?)"
-check "Start menu: the uninstaller" "$([ -f "$menu/Uninstall Zalindo.lnk" ]; echo $?)"
+check "Start menu: only the game (Apps has the uninstaller)" \
+    "$([ "$(ls "$menu")" = Zalindo.lnk ]; echo $?)"
 check "the game's entry points at the installed game" \
     "$(targets=$(strings -a -el "$link"; strings -a "$link")
-       grep -qi 'Programs\\Zalindo\\zalindo.exe' <<<"$targets"; echo $?)"
+       grep -q 'Programs\\Zalindo\\Zalindo.exe' <<<"$targets"; echo $?)"
 
-(cd "$scratch" && wine "$installed/zalindo.exe" >/dev/null 2>&1) &
-game_pid=$!
-started=false
-for _ in $(seq 1 60); do
-    # A window of the game's: the main window, or the message about the lists it has not yet.
-    if [ -f "$appdata/Meta.ani" ] &&
-        [ -n "$(xdotool search --onlyvisible --classname '^zalindo.exe$' 2>/dev/null)" ]; then
-        started=true
-        break
-    fi
-    sleep 0.5
-done
-check "the game starts from its entry, shows a window, makes %APPDATA%\\Zalindo with the cursor" \
-    "$($started; echo $?)"
-wineserver -k 2>/dev/null
-wait "$game_pid" 2>/dev/null
+# The game from its entry's target, by its file's name as it is on the disk (Wine would open
+# it under any case, and the program's name, which its error box shows, is the name it was
+# started by); prints the ids of its visible windows once it shows one.
+game_windows() { xdotool search --onlyvisible --classname '^[zZ]alindo\.exe$' 2>/dev/null; }
+start_game() {
+    local program
+    program=$(cd "$installed" && ls | grep -ix 'zalindo\.exe' | head -n1)
+    (cd "$scratch" && exec wine "$installed/$program" >/dev/null 2>&1) &
+    game_pid=$!
+    for _ in $(seq 1 60); do
+        [ -f "$appdata/Meta.ani" ] && [ -n "$(game_windows)" ] && { sleep 1; return 0; }
+        sleep 0.5
+    done
+    return 1
+}
+stop_game() {
+    wineserver -k 2>/dev/null
+    { wait "$game_pid"; } 2>/dev/null
+}
+
+# First start: a list that cannot be read (a folder in its place) brings up the error box at once,
+# before the main window; its caption is the program's name, as a player knows the game.
+mkdir -p "$appdata/HighScoreLako.ini"
+start_game
+check "the game starts from its entry, shows a window, makes %APPDATA%\\Zalindo with the cursor" $?
+titles=$(for w in $(game_windows); do xdotool getwindowname "$w"; done | paste -sd'|')
+check "the error box is captioned \"Zalindo\" (windows: $titles)" \
+    "$(grep -qx Zalindo <<<"$(tr '|' '\n' <<<"$titles")"; echo $?)"
+stop_game
+rmdir "$appdata/HighScoreLako.ini"
+
+# The window's icon as Wine hands it to X (_NET_WM_ICON, from the window's Windows icon): the
+# game's, compared pixel by pixel with the frame of the same size in the game's .ico, not
+# Windows' generic program icon.
+icon_is_the_games() { # window
+    xprop -id "$1" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$scratch/icon.txt" 2>/dev/null || return 1
+    python3 - "$scratch/icon.txt" "$ico" <<'PY'
+import re, subprocess, sys
+values = [int(v) for v in re.findall(r"\d+", open(sys.argv[1]).read().split("=", 1)[-1])]
+images, i = {}, 0
+while i + 2 <= len(values):
+    w, h = values[i], values[i + 1]
+    images[(w, h)] = values[i + 2:i + 2 + w * h]
+    i += 2 + w * h
+if not images:
+    sys.exit("no icon")
+frames = subprocess.run(["identify", "-format", "%w %h\n", sys.argv[2]], capture_output=True,
+                        text=True, check=True).stdout.split("\n")
+for index, frame in enumerate(frames):
+    size = tuple(int(v) for v in frame.split()) if frame else None
+    if size not in images:
+        continue
+    raw = subprocess.run(["convert-im6.q16", f"{sys.argv[2]}[{index}]", "-depth", "8", "rgba:-"],
+                         capture_output=True, check=True).stdout
+    off = 0
+    for n, argb in enumerate(images[size]):
+        r, g, b, a = raw[4 * n:4 * n + 4]
+        mine = ((argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24)
+        if a > 128 and max(abs(x - y) for x, y in zip(mine, (r, g, b, a))) > 24:
+            off += 1
+        elif (a > 128) != (mine[3] > 128):
+            off += 1
+    print(f"{size[0]}x{size[1]}: {off} of {len(images[size])} pixels differ from the game's icon")
+    sys.exit(0 if off <= len(images[size]) // 20 else 1)
+sys.exit(f"no frame of the game's icon has a size of the window's icons: {sorted(images)}")
+PY
+}
+
+# Second start, with the lists in place: the main window.
+cleared() { for _ in $(seq 10); do printf '...=0\r\n'; done; }
+for list in Lako Srednje Tesko; do cleared >"$appdata/HighScore$list.ini"; done
+start_game
+check "the game starts again with its lists" $?
+icon_ok=1
+for w in $(game_windows); do icon_is_the_games "$w" && icon_ok=0 && break; done
+check "the game's window carries the game's icon" "$icon_ok"
+
+# While it runs, neither the installer nor the uninstaller touches anything, and both say so.
+# (The uninstaller waits for itself only when told its folder with _?=.)
+state() { # the files with their inodes and change times, the Start menu and the Apps entry
+    (cd "$installed" && find . -printf '%p %i %C@\n' | LC_ALL=C sort)
+    ls "$menu"
+    wine reg query "$key" 2>/dev/null | tr -d '\r'
+}
+before=$(state)
+wine "$setup" /S >/dev/null 2>&1
+status=$?
+check "with the game running a silent install fails (exit code $status)" "$([ "$status" -ne 0 ]; echo $?)"
+check "... and changes nothing" "$([ "$(state)" = "$before" ]; echo $?)"
+wine "$installed/uninstall.exe" /S "_?=$(winepath -w "$installed" | tr -d '\r')" >/dev/null 2>&1
+status=$?
+check "with the game running a silent uninstall fails (exit code $status)" "$([ "$status" -ne 0 ]; echo $?)"
+check "... and changes nothing: files, shortcut, Apps entry" "$([ "$(state)" = "$before" ]; echo $?)"
+stop_game
+wine "$setup" /S >/dev/null 2>&1
+status=$?
+wineserver -w
+check "once the game has ended a silent install succeeds" "$status"
 
 # --- The player's files, then a silent uninstall.
 mkdir -p "$appdata"
@@ -109,9 +235,12 @@ printf 'Nepoznati=34\r\n...=0\r\n' >"$appdata/HighScoreLako.ini"
 printf 'Ana=12\r\n' >"$appdata/HighScoreTesko.ini"
 lists_before=$(cd "$appdata" && sha256sum HighScore*.ini)
 echo "mine" >"$installed/notes.txt"
-wine "$installed/uninstall.exe" /S >/dev/null 2>&1
+wine "$installed/uninstall.exe" /S "_?=$(winepath -w "$installed" | tr -d '\r')" >/dev/null 2>&1
+status=$?
 wineserver -w
-check "the program is gone" "$([ ! -e "$installed/zalindo.exe" ] && [ ! -e "$installed/platforms" ]; echo $?)"
+check "the silent uninstall succeeds" "$status"
+check "the program is gone" \
+    "$(! ls "$installed" | grep -qix 'zalindo.exe' && [ ! -e "$installed/platforms" ]; echo $?)"
 check "a file of the player's in its folder stays" "$([ -f "$installed/notes.txt" ]; echo $?)"
 check "the lists stay, byte for byte" \
     "$([ "$(cd "$appdata" && sha256sum HighScore*.ini)" = "$lists_before" ]; echo $?)"
