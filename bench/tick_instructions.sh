@@ -43,7 +43,7 @@ measure() {
             END {print total, calls}'
 }
 
-read -r game_ir game_ticks < <(measure game Form1 "MainWindow::ballTick" "$build/src/zalindo")
+read -r game_ir game_ticks < <(measure game Zalindo "MainWindow::ballTick" "$build/src/zalindo")
 read -r floor_ir floor_ticks < <(measure floor Floor "FloorWindow::stepBall" \
     "$build/bench/zalindo_floor" play "$work/floor.ticks")
 per() { awk -v i="$1" -v t="$2" 'BEGIN {if (t > 0) printf "%.1f", i / t / 1000; else print "?"}'; }

@@ -52,7 +52,7 @@ start_game() { # wid
 # --- A whole game through the probe: ticks delivered, CPU over the game, peak memory
 "$probe" count-ticks "$work/ticks" >"$work/probe.log" 2>&1 &
 app_pid=$!
-wid=$(wait_for_window Form1) || { echo "the probe's window did not appear" >&2; exit 1; }
+wid=$(wait_for_window Zalindo) || { echo "the probe's window did not appear" >&2; exit 1; }
 sleep 0.5
 start_game "$wid"
 for _ in $(seq 400); do [ -s "$work/ticks" ] && break; sleep 0.1; done
@@ -83,7 +83,7 @@ play_once() { # name title command... ; appends "cpu_seconds wall_seconds VmHWM_
 }
 : >"$work/game.games"; : >"$work/floor.games"; : >"$work/cpu.ratios"
 for i in $(seq "$games"); do
-    play_once game Form1 "$game"
+    play_once game Zalindo "$game"
     play_once floor Floor "$floor" play "$work/floor.ticks.$i"
     ratio "$(tail -n1 "$work/game.games" | cut -d' ' -f1)" \
           "$(tail -n1 "$work/floor.games" | cut -d' ' -f1)" >>"$work/cpu.ratios"

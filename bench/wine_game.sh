@@ -68,7 +68,7 @@ play_once() { # name title command... ; appends "cpu_seconds VmHWM_KiB" to $work
 }
 : >"$work/game.games"; : >"$work/floor.games"; : >"$work/cpu.ratios"
 for _ in $(seq "$games"); do
-    play_once game Form1 "$game"
+    play_once game Zalindo "$game"
     play_once floor Floor "$floor" play
     ratio "$(tail -n1 "$work/game.games" | cut -d' ' -f1)" \
           "$(tail -n1 "$work/floor.games" | cut -d' ' -f1)" >>"$work/cpu.ratios"

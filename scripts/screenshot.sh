@@ -27,7 +27,7 @@ cp assets/Meta.ani "$work/" 2>/dev/null || true
 game_pid=$!
 wid=""
 for _ in $(seq 200); do
-    wid=$(xdotool search --name '^Form1$' 2>/dev/null | head -n1) && [ -n "$wid" ] && break
+    wid=$(xdotool search --name '^Zalindo$' 2>/dev/null | head -n1) && [ -n "$wid" ] && break
     sleep 0.05
 done
 [ -n "$wid" ] || { echo "the game's window did not appear" >&2; exit 1; }
