@@ -8,10 +8,10 @@
 #include "game/GameClock.h"
 #include "game/MainWindow.h"
 #include "highscore/DeletePassword.h"
-#include "platform/ColorBox.h"
 #include "platform/ColorKeyMask.h"
 #include "support/Controls.h"
 #include "support/ManualClock.h"
+#include "widgets/ColorBox.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
 # A whole game's CPU natively on Wayland: the release game against the floor (bench/Floor.cpp)
 # on the same headless compositor (KWin or GNOME Shell, started as the Wayland tests start them,
-# tests/wayland/lib.sh), over a window of known colour, alternating game / floor. Each program
+# tests/desktop/wayland/lib.sh), over a window of known colour, alternating game / floor. Each program
 # is found on the screen, given the focus by a click on its easy square and started with Enter;
 # its CPU time (user + system, from /proc) is read from just before the press to 29.5 s after
 # it. Needs root (a mount namespace, as the tests), and desktop_driver and backdrop from the test
 # build. Prints Markdown on stdout.
 # Usage: bench/wayland_game.sh BUILD_DIR [GAMES [kwin|gnome [TOOLS_DIR]]]
 #   BUILD_DIR: the release tree with the floor (build/bench); GAMES: pairs (default 5);
-#   TOOLS_DIR: where desktop_driver and backdrop are (build/test/tests/wayland)
+#   TOOLS_DIR: where desktop_driver and backdrop are (build/test/tests/desktop/wayland)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/wayland/namespace.sh"
+source "$here/../tests/desktop/wayland/namespace.sh"
 own_mount_namespace 1 "$0" "$@"
 build=$(cd "$1" && pwd)
 games=${2:-5}
 desktop=${3:-kwin}
-tools=$(cd "${4:-$here/../build/test/tests/wayland}" && pwd)
+tools=$(cd "${4:-$here/../build/test/tests/desktop/wayland}" && pwd)
 game=$build/src/zalindo
 floor=$build/bench/zalindo_floor
-source "$here/../tests/wayland/lib.sh"
+source "$here/../tests/desktop/wayland/lib.sh"
 
 {
     wayland_desktop "$desktop" "$tools/desktop_driver"

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the cursor file reader, both as a whole animated cursor and as a single
 // icon or cursor image, and checks what it promises about anything it accepts.
-#include "platform/AniFile.h"
+#include "cursor/AniFile.h"
 
 #include <cstddef>
 #include <cstdint>

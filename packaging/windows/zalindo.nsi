@@ -7,7 +7,7 @@
 ;
 ; Neither touches the program's files while the game runs (Windows keeps them locked, so half of
 ; them would be replaced or removed): the game holds the named mutex "Local\Zalindo.Running"
-; (src/platform/RunningMark.h) as long as it runs. Then they ask the player to close the game
+; (src/app/RunningMark.h) as long as it runs. Then they ask the player to close the game
 ; and try again, or, silent, end with exit code 2 having changed nothing. The entry in "Apps"
 ; exists exactly as long as the program's files do: an uninstall that could not remove them all
 ; keeps it, and its uninstaller, for another try.

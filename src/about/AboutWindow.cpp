@@ -1,7 +1,7 @@
 #include "about/AboutWindow.h"
 
-#include "platform/Fonts.h"
 #include "platform/WindowPlacement.h"
+#include "widgets/Fonts.h"
 
 #include <QEvent>
 #include <QKeyEvent>

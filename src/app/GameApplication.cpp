@@ -4,7 +4,7 @@
 #include "game/Difficulty.h"
 #include "game/MainWindow.h"
 #include "highscore/HighScoreWindow.h"
-#include "platform/ErrorBox.h"
+#include "widgets/ErrorBox.h"
 
 #include <QCoreApplication>
 #include <QEvent>

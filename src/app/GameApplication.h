@@ -1,8 +1,8 @@
 #pragma once
 
+#include "files/DataFolder.h"
 #include "highscore/DeletePassword.h"
 #include "highscore/HighScores.h"
-#include "platform/DataFolder.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 
 #include "app/GameApplication.h"
 #include "game/GameState.h"
-#include "platform/FontConfigPreload.h"
+#include "widgets/FontConfigPreload.h"
 
 #include <QApplication>
 

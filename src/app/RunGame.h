@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DataFolder.h"
+#include "files/DataFolder.h"
 
 #include <functional>
 

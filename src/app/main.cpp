@@ -1,6 +1,6 @@
 #include "app/RunGame.h"
-#include "platform/DataFolder.h"
-#include "platform/RunningMark.h"
+#include "app/RunningMark.h"
+#include "files/DataFolder.h"
 
 int main(int argc, char* argv[]) {
     // Where no launcher did it (Windows), the game goes to the player's folder of its files

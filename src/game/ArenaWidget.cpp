@@ -1,12 +1,15 @@
 #include "game/ArenaWidget.h"
 
 #include "platform/ColorKeyMask.h"
-#include "platform/Colors.h"
-#include "platform/Shape.h"
+#include "widgets/Colors.h"
+#include "widgets/Shape.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+
+static_assert(zalindo::colors::Fuchsia == zalindo::ColorKeyMask::KeyColor,
+              "the colour boxes' Fuchsia is the window's key colour");
 
 namespace zalindo {
 

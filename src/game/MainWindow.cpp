@@ -1,14 +1,14 @@
 #include "game/MainWindow.h"
 
+#include "cursor/AnimatedCursor.h"
 #include "game/ArenaWidget.h"
 #include "game/GameClock.h"
 #include "game/OptionsPanel.h"
-#include "platform/AnimatedCursor.h"
 #include "platform/ColorKeyMask.h"
-#include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
 #include "platform/MenuRouting.h"
 #include "platform/WindowMover.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/Fonts.h"
 
 #include <QAction>
 #include <QApplication>

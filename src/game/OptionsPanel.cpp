@@ -2,10 +2,10 @@
 
 #include "game/Difficulty.h"
 #include "highscore/NameValidator.h"
-#include "platform/ColorBox.h"
-#include "platform/Colors.h"
-#include "platform/Fonts.h"
-#include "platform/Shape.h"
+#include "widgets/ColorBox.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/Shape.h"
 
 #include <QFocusEvent>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "highscore/DeletePassword.h"
 
+#include "files/AppError.h"
+#include "files/DataFolder.h"
 #include "highscore/PasswordHash.h"
-#include "platform/AppError.h"
-#include "platform/DataFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 
 #include "highscore/DeletePassword.h"
 #include "highscore/HighScores.h"
-#include "platform/Colors.h"
-#include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
 #include "platform/WindowPlacement.h"
+#include "widgets/Colors.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/Fonts.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -7,9 +7,9 @@
 // its UTF-8 form too (see PasswdTerminal.h). It makes no QCoreApplication: that would switch a
 // locale that is not UTF-8 to C.UTF-8 and say so.
 
+#include "files/AppError.h"
 #include "highscore/DeletePassword.h"
 #include "highscore/PasswdTerminal.h"
-#include "platform/AppError.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #include "highscore/ScoreFiles.h"
 
+#include "files/AppError.h"
+#include "files/DurableFile.h"
+#include "files/OutsideFile.h"
 #include "highscore/Codepage.h"
-#include "platform/AppError.h"
-#include "platform/DurableFile.h"
-#include "platform/OutsideFile.h"
 
 #include <cerrno>
 #include <cstring>

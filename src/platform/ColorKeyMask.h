@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/Colors.h"
 #include "platform/WindowSystem.h"
 
 #include <QColor>
@@ -8,6 +7,7 @@
 #include <QObject>
 #include <QRect>
 #include <QRegion>
+#include <QRgb>
 
 class QWidget;
 
@@ -35,7 +35,8 @@ namespace zalindo {
 class ColorKeyMask : public QObject {
     Q_OBJECT
 public:
-    static constexpr QRgb KeyColor = colors::Fuchsia;
+    /// Fuchsia: what is drawn in it is see-through.
+    static constexpr QRgb KeyColor = qRgb(255, 0, 255);
 
     /// Takes `window` as it is before it is first shown. `system` says how the key colour is made
     /// see-through (see above).

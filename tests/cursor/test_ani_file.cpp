@@ -1,7 +1,7 @@
+#include "cursor/AniFile.h"
 #include "cursor/CursorFixtures.h"
 #include "cursor/CursorFolder.h"
-#include "platform/AniFile.h"
-#include "platform/OutsideFile.h"
+#include "files/OutsideFile.h"
 
 #include <gtest/gtest.h>
 

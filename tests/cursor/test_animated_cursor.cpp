@@ -1,5 +1,5 @@
+#include "cursor/AnimatedCursor.h"
 #include "cursor/CursorFixtures.h"
-#include "platform/AnimatedCursor.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // of the system the test runs on, fits its control, and the control lies inside its window. The
 // layout was measured in a font neither Linux nor Windows draws exactly, so a caption that only
 // just fitted there may not here. Runs on the offscreen platform, and in the Windows build also
-// on Windows' own platform with its style and fonts (tests/wine).
+// on Windows' own platform with its style and fonts (tests/desktop/wine).
 
 #include "support/GameFixture.h"
 

@@ -3,16 +3,16 @@
 
 #include "about/AboutWindow.h"
 #include "app/GameApplication.h"
+#include "files/AppError.h"
 #include "game/ArenaWidget.h"
 #include "game/MainWindow.h"
 #include "highscore/HighScoreWindow.h"
-#include "platform/AppError.h"
-#include "platform/ColorBox.h"
-#include "platform/ErrorBox.h"
-#include "platform/Shape.h"
 #include "support/Controls.h"
 #include "support/ManualClock.h"
 #include "support/ModalScript.h"
+#include "widgets/ColorBox.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/Shape.h"
 
 #include <QAction>
 #include <QFile>

@@ -6,10 +6,10 @@
 #include "game/Difficulty.h"
 #include "game/MainWindow.h"
 #include "game/OptionsPanel.h"
-#include "platform/ColorBox.h"
-#include "platform/Shape.h"
 #include "support/Controls.h"
 #include "support/MainWindowFixture.h"
+#include "widgets/ColorBox.h"
+#include "widgets/Shape.h"
 
 #include <QAction>
 #include <QLabel>

@@ -4,14 +4,14 @@
 // edit and the error box.
 
 #include "game/MainWindow.h"
-#include "platform/ColorBox.h"
 #include "platform/ColorKeyMask.h"
-#include "platform/ErrorBox.h"
 #include "support/Controls.h"
 #include "support/GameFixture.h"
 #include "support/KeyColorDrawing.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalScript.h"
+#include "widgets/ColorBox.h"
+#include "widgets/ErrorBox.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -12,7 +12,6 @@
 #include "game/ArenaWidget.h"
 #include "game/MainWindow.h"
 #include "highscore/HighScoreWindow.h"
-#include "platform/ColorBox.h"
 #include "platform/ColorKeyMask.h"
 #include "platform/WindowSystem.h"
 #include "support/Controls.h"
@@ -20,6 +19,7 @@
 #include "support/KeyColorDrawing.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalScript.h"
+#include "widgets/ColorBox.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>

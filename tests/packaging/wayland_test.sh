@@ -5,14 +5,14 @@
 # display; the game is started through the installed launcher as a desktop's menu would start
 # it, but with a WAYLAND_DISPLAY whose socket doesn't exist (a compositor gone, say). The game
 # comes up through XWayland, takes keys (Ctrl+S starts a game) and ends with exit code 0 on
-# Ctrl+Q. (Natively on Wayland the game is tested under GNOME Shell and KWin, tests/wayland.)
+# Ctrl+Q. (Natively on Wayland the game is tested under GNOME Shell and KWin, tests/desktop/wayland.)
 #
 # Weston runs with its X11 back end in a window on the test's own Xvfb: its headless back end has
 # no seat, so nothing could type into the game. xdotool types on the Xvfb display into Weston's
 # window, and Weston passes the keys on to the focused XWayland window, as it would a keyboard's.
 # Usage: wayland_test.sh <folder with the .deb>
 source "$(dirname "$0")/../../scripts/xvfb.sh"
-source "$(dirname "$0")/../xvfb/lib.sh"
+source "$(dirname "$0")/../desktop/x11/lib.sh"
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
 work=$(mktemp -d)

@@ -8,7 +8,7 @@
 # Usage: window_test.sh <folder with the .deb> <source folder> <screenshot.png> <click_target>
 #        [none|openbox|xfwm4|kwin|mutter]
 source "$(dirname "$0")/../../scripts/xvfb.sh"
-source "$(dirname "$0")/../xvfb/lib.sh"
+source "$(dirname "$0")/../desktop/x11/lib.sh"
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
 src=$2

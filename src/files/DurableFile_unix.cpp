@@ -1,0 +1,411 @@
+#include "files/DurableFileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The POSIX means of the durable saving: the lock is flock() on the lock file, the new contents
+// go to a temporary file beside the target, are fsynced and renamed over the target, and the
+// folder is fsynced after. Links are looked at through O_PATH descriptors, and a file's identity
+// is its device and inode.
+
+namespace zalindo::durable {
+
+namespace {
+
+// The lock file's mode whatever the umask: other players' copies sharing the folder need to
+// open it, for reading at least.
+constexpr mode_t LockFileMode = 0644;
+// The permission bits a replaced file keeps: never setuid, setgid or sticky.
+constexpr mode_t KeptPermissions = 0777;
+
+Named NamedOf(const struct stat& info) {
+    Named named;
+    named.exists = true;
+    named.link = S_ISLNK(info.st_mode);
+    named.volume = info.st_dev;
+    named.index = info.st_ino;
+    named.attributes = info.st_mode;
+    named.owner = info.st_uid;
+    named.group = info.st_gid;
+    return named;
+}
+
+/// Whether a symbolic link of `owner` may be followed: only this user's and the
+/// administrator's. Another user who may write in the folder could point a link of theirs at
+/// any file this user may write, and a game run as root would rewrite it.
+bool MayFollowLinkOf(uid_t owner) {
+    return owner == ::geteuid() || owner == 0;
+}
+
+/// Where a link at `link` whose text is `text` leads: a relative text is taken from the link's
+/// folder, as the system takes it.
+fs::path LinkDestination(const fs::path& link, const fs::path& text) {
+    if (text.is_absolute() || !link.has_parent_path()) {
+        return text;
+    }
+    return link.parent_path() / text;
+}
+
+/// A write past a file-size limit (RLIMIT_FSIZE: a quota or "ulimit -f") raises SIGXFSZ, which
+/// would end the game. While a file is replaced the signal is blocked on this thread, so the
+/// write fails with EFBIG like a full disk, and one the write raised is taken off before it is
+/// let through again.
+class FileSizeSignalBlock {
+public:
+    FileSizeSignalBlock() {
+        sigemptyset(&m_signal);
+        sigaddset(&m_signal, SIGXFSZ);
+        m_blocked = ::pthread_sigmask(SIG_BLOCK, &m_signal, &m_former) == 0;
+    }
+    FileSizeSignalBlock(const FileSizeSignalBlock&) = delete;
+    FileSizeSignalBlock& operator=(const FileSizeSignalBlock&) = delete;
+    ~FileSizeSignalBlock() {
+        if (!m_blocked) {
+            return;
+        }
+        const timespec noWait{0, 0};
+        for (;;) {
+            const int taken = ::sigtimedwait(&m_signal, nullptr, &noWait);
+            if (taken < 0 && errno != EINTR) {
+                break; // nothing pending
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &m_former, nullptr);
+    }
+
+private:
+    sigset_t m_signal{};
+    sigset_t m_former{};
+    bool m_blocked = false;
+};
+
+/// Writes all of `bytes`; returns 0, or the system's error.
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (written == 0) {
+            return EIO;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+/// A game run as root in a player's folder (sudo keeping the home folder) must leave the
+/// player's lists the player's: the new file takes the owner and group of the file it replaces,
+/// or of its folder when there was none. Other users cannot give a file away, and need not.
+void KeepOwnership(int fd, const Named& former, const fs::path& folder) {
+    if (::geteuid() != 0) {
+        return;
+    }
+    Named owner = former;
+    if (!owner.exists) {
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0) {
+            return;
+        }
+        owner = NamedOf(info);
+    }
+    if (owner.owner != ::geteuid() || owner.group != ::getegid()) {
+        if (::fchown(fd, owner.owner, owner.group) != 0) {
+            // A file system without owners refuses; the file is then root's, as before.
+        }
+    }
+}
+
+} // namespace
+
+const int MaxLinkHops = 40;
+
+bool LookAt(const fs::path& path, Named& named) {
+    named = Named{};
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    named = NamedOf(info);
+    return true;
+}
+
+LinkStep LookThroughLink(const fs::path& name) {
+    LinkStep step;
+    FileDescriptor fd(::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+        step.kind =
+            errno == ENOENT || errno == ENOTDIR ? LinkStep::Kind::Missing : LinkStep::Kind::Unseen;
+        return step;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+        step.kind = LinkStep::Kind::NotLink;
+        return step;
+    }
+    if (!MayFollowLinkOf(info.st_uid)) {
+        step.kind = LinkStep::Kind::ForeignLink;
+        return step;
+    }
+    std::string text(PATH_MAX, '\0');
+    // An empty name reads the link the descriptor holds.
+    const ssize_t length = ::readlinkat(fd.get(), "", text.data(), text.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= text.size()) {
+        step.kind = LinkStep::Kind::Unreadable;
+        step.error = SystemError(length < 0 ? errno : ENAMETOOLONG);
+        return step;
+    }
+    text.resize(static_cast<std::size_t>(length));
+    step.kind = LinkStep::Kind::Link;
+    step.next = LinkDestination(name, text);
+    return step;
+}
+
+bool OpenTarget(const fs::path& path, OpenedTarget& opened, Clock::time_point /*deadline*/) {
+    opened.contents = FileDescriptor();
+    opened.error = 0;
+    FileDescriptor fd(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    struct stat info {};
+    if (fd.valid() && ::fstat(fd.get(), &info) == 0) {
+        opened.named = NamedOf(info);
+        opened.contents = std::move(fd);
+        return true;
+    }
+    const int error = errno;
+    if (error == ELOOP) {
+        return false;
+    }
+    if (!LookAt(path, opened.named) || opened.named.link) {
+        return false;
+    }
+    if (opened.named.exists) {
+        opened.error = error;
+    }
+    return true;
+}
+
+OpenedLockFile OpenLockFile(const fs::path& path) {
+    constexpr int Flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    OpenedLockFile opened;
+    const auto lockFileFailure = [&opened, &path](std::error_code code) {
+        opened.file = FileDescriptor();
+        opened.failure = Failure(code, About::LockFile, path);
+        return std::move(opened);
+    };
+    for (;;) {
+        FileDescriptor created(
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | Flags, LockFileMode));
+        if (created.valid()) {
+            ::fchmod(created.get(), LockFileMode);
+            opened.file = std::move(created);
+            return opened;
+        }
+        if (const int error = errno; error != EEXIST) {
+            // The folder refuses it (or is not there).
+            opened.failure = Failure(SystemError(error), About::Folder, FolderOf(path));
+            return opened;
+        }
+        FileDescriptor fd(::open(path.c_str(), O_RDWR | Flags));
+        if (!fd.valid() && errno == EROFS) {
+            // The file system is read-only: nothing can be saved there, whatever the lock file.
+            opened.failure = Failure(SystemError(EROFS), About::Folder, FolderOf(path));
+            return opened;
+        }
+        if (!fd.valid() && errno == EACCES) {
+            // Made by another user's copy of the game: a lock needs no write access.
+            fd = FileDescriptor(::open(path.c_str(), O_RDONLY | Flags));
+        }
+        if (!fd.valid()) {
+            if (errno == ENOENT) {
+                continue; // removed since the attempt to create it
+            }
+            return lockFileFailure(SystemError(errno)); // ELOOP: a symbolic link
+        }
+        struct stat info {};
+        if (::fstat(fd.get(), &info) != 0) {
+            return lockFileFailure(SystemError(errno));
+        }
+        if (S_ISDIR(info.st_mode)) {
+            return lockFileFailure(SystemError(EISDIR));
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return lockFileFailure(DurableFileErrc::NotRegularFile);
+        }
+        if (info.st_uid == ::geteuid() && (info.st_mode & 0444) != 0444) {
+            // Made before lock files were made readable to all: let the others in from now on.
+            ::fchmod(fd.get(), (info.st_mode & 07777) | 0444);
+        }
+        opened.file = std::move(fd);
+        return opened;
+    }
+}
+
+std::error_code TryLock(const FileDescriptor& lock) {
+    int result = 0;
+    while ((result = ::flock(lock.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result == 0) {
+        return {};
+    }
+    if (errno == EWOULDBLOCK) {
+        return DurableFileErrc::LockedElsewhere;
+    }
+    return SystemError(errno);
+}
+
+bool StillNamesLockedFile(const FileDescriptor& lock, const fs::path& path) {
+    struct stat locked {};
+    struct stat current {};
+    return ::fstat(lock.get(), &locked) == 0 && ::lstat(path.c_str(), &current) == 0 &&
+           locked.st_dev == current.st_dev && locked.st_ino == current.st_ino;
+}
+
+Leftover RemoveLeftover(const fs::path& temporary) {
+    FileDescriptor fd(
+        ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return Leftover::LeftAlone;
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        return errno == EWOULDBLOCK ? Leftover::BeingWritten : Leftover::LeftAlone;
+    }
+    ::unlink(temporary.c_str());
+    return Leftover::Removed;
+}
+
+unsigned long ProcessId() {
+    return static_cast<unsigned long>(::getpid());
+}
+
+/// Refuses when the file has no write permission for anyone (which binds root too, who may open
+/// any file for writing) and when this user may not open it for writing (its permission bits,
+/// an access list, the immutable or append-only attribute, a read-only file system).
+DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& target,
+                                     const Named& former, Clock::time_point /*deadline*/) {
+    if (former.exists && S_ISREG(former.attributes) &&
+        (former.attributes & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return Failure(SystemError(EACCES), About::Target, file);
+    }
+    const FileDescriptor fd(
+        ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    // ELOOP: a link now, which the look before the rename finds.
+    const int error = fd.valid() ? 0 : errno;
+    if (error == 0 || error == ENOENT || error == ELOOP) {
+        return {};
+    }
+    if (error == EROFS) {
+        return Failure(SystemError(EROFS), About::Folder, FolderOf(target));
+    }
+    return Failure(SystemError(error), About::Target, file);
+}
+
+/// The file being written, and a descriptor of its own, locked (flock) until the rename: it
+/// marks the file as being written (see RemoveLeftover), and after the rename it reads the new
+/// target. SIGXFSZ stays blocked while the file lives, through its rename and clean-up.
+struct TemporaryFile::Held {
+    FileSizeSignalBlock signalBlock;
+    FileDescriptor file;
+    FileDescriptor writing;
+    /// What was written, as fstat tells it before the close.
+    struct stat written {};
+};
+
+TemporaryFile::TemporaryFile() : m_held(std::make_unique<Held>()) {}
+
+TemporaryFile::~TemporaryFile() {
+    discard();
+}
+
+std::error_code TemporaryFile::create(const fs::path& candidate) {
+    FileDescriptor fd(
+        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!fd.valid()) {
+        return SystemError(errno);
+    }
+    // A descriptor of its own, since the written one is closed before the rename.
+    m_held->writing =
+        FileDescriptor(::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
+    if (m_held->writing.valid()) {
+        ::flock(m_held->writing.get(), LOCK_EX | LOCK_NB);
+    }
+    m_held->file = std::move(fd);
+    return {};
+}
+
+std::error_code TemporaryFile::write(std::string_view bytes, const Named& former) {
+    const int fd = m_held->file.get();
+    KeepOwnership(fd, former, FolderOf(m_path));
+    // Keep the permissions the target had; a new file gets the usual 0666 less umask.
+    if (former.exists && S_ISREG(former.attributes)) {
+        ::fchmod(fd, former.attributes & KeptPermissions);
+    }
+    int error = WriteAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (error == 0 && ::fstat(fd, &m_held->written) != 0) {
+        error = errno;
+    }
+    if (error == 0 && !m_held->file.close()) {
+        error = errno;
+    }
+    return error == 0 ? std::error_code() : SystemError(error);
+}
+
+bool TemporaryFile::removed() const {
+    struct stat info {};
+    return ::lstat(m_path.c_str(), &info) != 0;
+}
+
+bool TemporaryFile::becomeTarget(Named& named, FileDescriptor& contents) {
+    m_path.clear();
+    if (m_held->writing.valid()) {
+        ::flock(m_held->writing.get(), LOCK_UN);
+    }
+    named = NamedOf(m_held->written);
+    contents = std::move(m_held->writing);
+    return true;
+}
+
+void TemporaryFile::discard() {
+    m_held->file.close();
+    if (!m_path.empty()) {
+        ::unlink(m_path.c_str());
+        m_path.clear();
+    }
+    m_held->writing.close();
+}
+
+std::error_code MoveOver(const fs::path& temporary, const fs::path& target,
+                         OpenedTarget& /*opened*/, Clock::time_point /*deadline*/,
+                         const std::function<bool()>& /*stillThere*/) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        return SystemError(errno);
+    }
+    return {};
+}
+
+/// The new file is already in place when this runs, so a folder that cannot be synced (some
+/// file systems refuse) is not reported as a failure.
+void SyncFolder(const fs::path& target) {
+    FileDescriptor fd(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) {
+        ::fsync(fd.get());
+    }
+}
+
+} // namespace zalindo::durable

@@ -1,9 +1,0 @@
-// The package manager replaces the files of a running game safely: nothing to mark.
-
-#include "platform/RunningMark.h"
-
-namespace zalindo {
-
-void HoldRunningMark() {}
-
-} // namespace zalindo
