@@ -178,8 +178,9 @@ bool IsTemporaryName(NativeView name, NativeView prefix) {
 
 /// Removes the temporary files of `target`'s writes whose writer is gone, and tells whether a
 /// write is making one now. The caller holds the lock, under which every writer makes its
-/// temporary file; each writer also locks its own temporary file until its move, so one that
-/// is still locked is left alone whatever happened to the lock file.
+/// temporary file; where a lock file can be removed under its holder (POSIX), each writer also
+/// locks its own temporary file until its move, so one that is still locked is left alone
+/// whatever happened to the lock file.
 bool RemoveStaleTemporaries(const fs::path& target) {
     const NativeString prefix = TemporaryPrefix(target);
     bool inProgress = false;

@@ -112,7 +112,8 @@ bool StillNamesLockedFile(const FileHandle& lock, const fs::path& path);
 /// What became of a temporary file (by its name) that the lock's holder found.
 enum class Leftover {
     Removed,      ///< its writer is gone: removed
-    BeingWritten, ///< its writer still holds it: a write is in progress
+    BeingWritten, ///< its writer still holds it: a write is in progress (POSIX, where a lock
+                  ///< file can be removed under its holder; on Windows it cannot)
     LeftAlone,    ///< not a file of the game's (a folder, a link) or it could not be told
 };
 Leftover RemoveLeftover(const fs::path& temporary);
@@ -126,8 +127,9 @@ unsigned long ProcessId();
 /// holds it open so that it cannot be written (Windows): worth another try.
 DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& target);
 
-/// A temporary file beside the target that removes itself unless it was moved into place. It is
-/// marked as being written (locked) until then, so that RemoveLeftover leaves it alone.
+/// A temporary file beside the target that removes itself unless it was moved into place. On
+/// POSIX it is marked as being written (flock) until then, so that RemoveLeftover leaves it
+/// alone even when the lock file was removed under its writer.
 class TemporaryFile {
 public:
     TemporaryFile();

@@ -456,9 +456,9 @@ Leftover RemoveLeftover(const fs::path& temporary) {
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
         return Leftover::LeftAlone;
     }
-    if (const DWORD lockError = LockWithoutWaiting(HandleOf(file)); lockError != 0) {
-        return lockError == ERROR_LOCK_VIOLATION ? Leftover::BeingWritten : Leftover::LeftAlone;
-    }
+    // No copy of the game writes one but under the lock, which the caller holds: the lock file is
+    // opened without FILE_SHARE_DELETE, so nobody removes or replaces it while a copy holds it,
+    // and no other writer can be between its temporary file and its move.
     file.close();
     ::DeleteFileW(temporary.c_str());
     return Leftover::Removed;
@@ -475,8 +475,7 @@ DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& targe
     return {};
 }
 
-/// The file being written, with its byte locked until the move: that marks it as being written
-/// (see RemoveLeftover), and others may read it or move it but not write it meanwhile. Once
+/// The file being written: others may read it or move it but not write it meanwhile. Once
 /// written it is opened again for reading, to read the list back after the move.
 struct TemporaryFile::Held {
     FileHandle file;
@@ -494,7 +493,6 @@ std::error_code TemporaryFile::create(const fs::path& candidate) {
         Owned(::CreateFileW(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.valid()) {
-        LockWithoutWaiting(HandleOf(file));
         m_held->file = std::move(file);
         return {};
     }

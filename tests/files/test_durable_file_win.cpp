@@ -428,7 +428,7 @@ TEST_F(DurableFileWindows, ASaveKilledBeforeItsMoveLosesNothingAndLeavesNothing)
     Copy stuck({L"stuck", Path(L"list").native()});
     ASSERT_TRUE(stuck.started());
     ASSERT_EQ(stuck.Hear(), "stuck");
-    // Its temporary file is written and locked: the start-up clean-up leaves it alone.
+    // Its temporary file is written, under the lock: the start-up clean-up leaves it alone.
     DurableFile file(Path(L"list"));
     file.removeLeftoverTemporaries();
     EXPECT_EQ(AllNames(dir_).size(), 3u) << "list, lock file and the writer's temporary file";
