@@ -1,30 +1,9 @@
-#include "common/LiteralSort.h"
+#include "common/RandomScoreList.h"
 
 #include <random>
 #include <string>
 
 namespace benchsupport {
-
-void LiteralSortTable(zalindo::ScoreList& list) {
-    using zalindo::EntryScore;
-    using zalindo::ScoreValue;
-    const std::size_t n = list.size();
-    if (n < 2)
-        return;
-    for (std::size_t pass = 0; pass < n; ++pass) {
-        for (std::size_t lower = n - 1; lower >= 1; --lower) {
-            const std::size_t upper = lower - 1;
-            const std::int32_t upperValue = ScoreValue(EntryScore(list[upper]));
-            const std::int32_t lowerValue = ScoreValue(EntryScore(list[lower]));
-            if (upperValue < lowerValue) {
-                std::string movedDown = zalindo::WithScore(list[upper], upperValue);
-                std::string movedUp = zalindo::WithScore(list[lower], lowerValue);
-                list[lower] = std::move(movedDown);
-                list[upper] = std::move(movedUp);
-            }
-        }
-    }
-}
 
 zalindo::ScoreList RandomScoreList(std::size_t count, unsigned seed) {
     std::mt19937 random(seed);
