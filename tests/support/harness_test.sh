@@ -4,6 +4,7 @@
 #    with everything in the session (a Windows program's runner, Wine's loader and the program),
 #    leaves alone a program whose variable was cleared, and removes the scratch folder (kept with
 #    ZALINDO_KEEP_WORK);
+#  - a poll's deadline on a Wayland desktop is as long as asked;
 #  - the statistics: a median of an odd and an even count, unsorted; a range; a ratio; a share.
 # Usage: harness_test.sh
 set -uo pipefail
@@ -69,6 +70,14 @@ kept=$(awk '$1 == "work:" {print $2}' <<<"$out")
 [ -n "$kept" ] && [ -d "$kept" ]
 check "ZALINDO_KEEP_WORK keeps the scratch folder and says where ($kept)" $?
 [ -n "$kept" ] && rm -rf "$kept"
+
+# A poll's deadline on a Wayland desktop, in nanoseconds from now: long ones too (awk's %d stops
+# at 2^31, which cut every deadline to 2.1 s).
+for seconds in 0.5 30; do
+    left=$(bash -c "source '$support/wayland.sh'; deadline $seconds; echo \$((limit - \$(date +%s%N)))")
+    awk -v l="$left" -v s="$seconds" 'BEGIN{exit !(l > (s - 1) * 1e9 && l <= s * 1e9)}'
+    check "a deadline of $seconds s leaves that time ($left ns)" $?
+done
 
 source "$support/stats.sh"
 while IFS='|' read -r what got expected; do

@@ -52,8 +52,9 @@ drv() {
 # shellcheck disable=SC2034 # the backdrop's two colours, read by the tests
 behind=32,96,160 behind2=160,96,32
 # deadline SECONDS starts a time limit for a poll; in_time: it has not passed yet. (Polls are
-# bounded in time, not in tries: a screenshot takes longer on a busy machine.)
-deadline() { limit=$(($(date +%s%N) + $(awk -v s="$1" 'BEGIN{printf "%d", s * 1e9}'))); }
+# bounded in time, not in tries: a screenshot takes longer on a busy machine.) The nanoseconds
+# are printed with %.0f: awk's %d stops at 2^31, a little over 2 s.
+deadline() { limit=$(($(date +%s%N) + $(awk -v s="$1" 'BEGIN{printf "%.0f", s * 1e9}'))); }
 in_time() { [ "$(date +%s%N)" -lt "$limit" ]; }
 
 # Waits until the screen shows colour C at x,y: wait_color X Y C [SECONDS]; takes shot "w".
