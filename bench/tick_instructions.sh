@@ -4,26 +4,27 @@
 # runs, collected over SECONDS of play, and divided by the ball ticks the program handled in that
 # span (the calls of its tick handler). The steady counterpart of whole_game.sh's CPU ratio.
 # Usage: bench/tick_instructions.sh BUILD_DIR [SECONDS]   (Markdown on stdout; needs valgrind)
+here=$(dirname "$0")
+# shellcheck source=../tests/support/x11.sh
+source "$here/../tests/support/x11.sh"
 # shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh"
+source "$here/lib.sh"
 set -uo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-8}
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
-bench_start_xvfb
+bench_start x11
 
 # Prints "instructions ticks" for one program: name title tick-function command...
 measure() {
-    local name=$1 title=$2 tick=$3 wid out
+    local name=$1 title=$2 tick=$3 out
     shift 3
     out=$work/$name.out
     valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >"$work/$name.log" 2>&1 &
     app_pid=$!
-    wid=$(wait_for_window "$title" 60) || { echo "the $name window did not appear" >&2; cat "$work/$name.log" >&2; exit 1; }
+    wid=$(wait_for_window "$title") || { echo "the $name window did not appear" >&2; cat "$work/$name.log" >&2; exit 1; }
     sleep 2
-    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-    sleep 0.5
-    xdotool key --window "$wid" Return
+    press_enter 0.5
     sleep 2
     callgrind_control --zero "$app_pid" >/dev/null
     sleep "$seconds"
@@ -54,5 +55,5 @@ cat <<MD
 |---|---|---|
 | Ball ticks handled | $game_ticks | $floor_ticks |
 | Instructions per tick (all the process did over the span / ticks) | ${game_k} k | ${floor_k} k |
-| Ratio game / floor | **$(awk -v g="$game_k" -v f="$floor_k" 'BEGIN {printf "%.2f", g / f}')×** (target ≤ 1.0×) | |
+| Ratio game / floor | **$(ratio "$game_k" "$floor_k" %.2f)×** (target ≤ 1.0×) | |
 MD

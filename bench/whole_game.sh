@@ -10,8 +10,11 @@
 #    and reads the game's CPU time and peak memory itself.
 # Usage: bench/whole_game.sh BUILD_DIR [RUNS [GAMES]]   (prints Markdown on stdout)
 #   RUNS: start-up pairs (default 30); GAMES: whole-game pairs (default 7, at least 3)
+here=$(dirname "$0")
+# shellcheck source=../tests/support/x11.sh
+source "$here/../tests/support/x11.sh"
 # shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh"
+source "$here/lib.sh"
 set -uo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-30}
@@ -20,10 +23,7 @@ games=${3:-7}
 probe=$build/bench/zalindo_probe
 floor=$build/bench/zalindo_floor
 game=$build/src/zalindo
-bench_start_xvfb
-
-median() { sort -g | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f\n", a / b}'; }
+bench_start x11
 
 # --- Start-up: launch to first frame, as each program reports it (ZALINDO_LAUNCH_NS)
 first_frame_ms() { # program
@@ -38,23 +38,17 @@ for _ in $(seq "$runs"); do
     echo "$g" >>"$work/game.times"; echo "$f" >>"$work/floor.times"
     ratio "$g" "$f" >>"$work/startup.ratios"
 done
-game_ms=$(median <"$work/game.times" | awk '{printf "%.1f", $1}')
-floor_ms=$(median <"$work/floor.times" | awk '{printf "%.1f", $1}')
-startup_ratio=$(median <"$work/startup.ratios" | awk '{printf "%.2f", $1}')
-startup_range=$(sort -g "$work/startup.ratios" | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.2f–%.2f", lo, hi}')
-
-start_game() { # wid
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-    sleep 0.2
-    xdotool key --window "$1" Return
-}
+game_ms=$(median %.1f <"$work/game.times")
+floor_ms=$(median %.1f <"$work/floor.times")
+startup_ratio=$(median %.2f <"$work/startup.ratios")
+startup_range=$(range "$work/startup.ratios")
 
 # --- A whole game through the probe: ticks delivered, CPU over the game, peak memory
 "$probe" count-ticks "$work/ticks" >"$work/probe.log" 2>&1 &
 app_pid=$!
 wid=$(wait_for_window Zalindo) || { echo "the probe's window did not appear" >&2; exit 1; }
 sleep 0.5
-start_game "$wid"
+press_enter
 for _ in $(seq 400); do [ -s "$work/ticks" ] && break; sleep 0.1; done
 wait "$app_pid" 2>/dev/null; app_pid=
 [ -s "$work/ticks" ] || { echo "the probe wrote no tick counts" >&2; cat "$work/probe.log" >&2; exit 1; }
@@ -63,42 +57,14 @@ ball_ticks='' countdown_ticks='' wall_seconds='' cpu_seconds='' peak_rss_kib=0
 . "$work/ticks"
 
 # --- Whole games, game / floor alternating, CPU read from /proc over the same span
-hz=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; } # user + system, in clock ticks
-play_once() { # name title command... ; appends "cpu_seconds wall_seconds VmHWM_KiB" to $work/name.games
-    local name=$1 title=$2 c0 c1 w0 w1 hwm
-    shift 2
-    "$@" >"$work/$name.log" 2>&1 &
-    app_pid=$!
-    wid=$(wait_for_window "$title") || { echo "the $name window did not appear" >&2; exit 1; }
-    sleep 0.5
-    c0=$(cpu_ticks "$app_pid"); w0=$(date +%s%N)
-    start_game "$wid"
-    sleep 29.5
-    c1=$(cpu_ticks "$app_pid"); w1=$(date +%s%N)
-    hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$app_pid/status")
-    kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=
-    awk -v c=$((c1 - c0)) -v hz="$hz" -v w=$((w1 - w0)) -v m="$hwm" \
-        'BEGIN {printf "%.2f %.2f %d\n", c / hz, w / 1e9, m}' >>"$work/$name.games"
-}
-: >"$work/game.games"; : >"$work/floor.games"; : >"$work/cpu.ratios"
 for i in $(seq "$games"); do
     play_once game Zalindo "$game"
     play_once floor Floor "$floor" play "$work/floor.ticks.$i"
-    ratio "$(tail -n1 "$work/game.games" | cut -d' ' -f1)" \
-          "$(tail -n1 "$work/floor.games" | cut -d' ' -f1)" >>"$work/cpu.ratios"
 done
-game_cpu=$(cut -d' ' -f1 "$work/game.games" | median | awk '{printf "%.2f", $1}')
-floor_cpu=$(cut -d' ' -f1 "$work/floor.games" | median | awk '{printf "%.2f", $1}')
-span=$(cut -d' ' -f2 "$work/game.games" | median | awk '{printf "%.1f", $1}')
-cpu_ratio=$(median <"$work/cpu.ratios" | awk '{printf "%.2f", $1}')
-cpu_range=$(sort -g "$work/cpu.ratios" | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.2f–%.2f", lo, hi}')
-game_hwm=$(cut -d' ' -f3 "$work/game.games" | median | awk '{printf "%d", $1 / 1024}')
-floor_hwm=$(cut -d' ' -f3 "$work/floor.games" | median | awk '{printf "%d", $1 / 1024}')
+pair_figures
 floor_ball=$(cat "$work"/floor.ticks.* 2>/dev/null | awk -F= '/^ball_ticks/ {print $2}' | median)
 floor_countdown=$(cat "$work"/floor.ticks.* 2>/dev/null |
     awk -F= '/^countdown_ticks/ {print $2}' | median)
-share() { awk -v c="$1" -v w="$2" 'BEGIN {printf "%.2f", 100 * c / w}'; }
 
 cat <<MD
 | Start-up (Xvfb), $runs runs each, alternating | median |
@@ -109,7 +75,7 @@ cat <<MD
 
 | A whole game (Xvfb), $games games each, alternating | game | floor |
 |---|---|---|
-| CPU time from the start press to the end (/proc, ${span} s), median | ${game_cpu} s = $(share "$game_cpu" "$span") % of one core | ${floor_cpu} s = $(share "$floor_cpu" "$span") % of one core |
+| CPU time from the start press to the end (/proc, ${span} s), median | ${game_cpu} s = $(percent "$game_cpu" "$span") % of one core | ${floor_cpu} s = $(percent "$floor_cpu" "$span") % of one core |
 | Ratio game / floor (median of the pair ratios; range $cpu_range) | **${cpu_ratio}×** (target ≤ 1.1×) | |
 | Peak resident memory (VmHWM), median | $game_hwm MiB | $floor_hwm MiB |
 | Ball / countdown ticks delivered (limits 2,900 / 29) | $ball_ticks / $countdown_ticks (probe) | $floor_ball / $floor_countdown (median) |
@@ -117,6 +83,6 @@ cat <<MD
 | A whole game through the probe (the game with tick counters) | figure |
 |---|---|
 | Wall time, start to end | ${wall_seconds} s (29 s) |
-| CPU time over the game (getrusage) | ${cpu_seconds} s = $(share "$cpu_seconds" "$wall_seconds") % of one core (limit 5 %) |
+| CPU time over the game (getrusage) | ${cpu_seconds} s = $(percent "$cpu_seconds" "$wall_seconds") % of one core (limit 5 %) |
 | Peak resident memory | $((peak_rss_kib / 1024)) MiB |
 MD

@@ -1,20 +1,13 @@
 #!/usr/bin/env bash
 # Takes the README's screenshot: the game floating over a desktop background under Xvfb, a game
 # running. Usage: scripts/screenshot.sh [path-to-zalindo] [output.png]
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../tests/support/x11.sh"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=$(realpath "${1:-build/release/src/zalindo}")
 out=$(realpath -m "${2:-docs/screenshot.png}")
-im=convert-im6.q16
-command -v "$im" >/dev/null || im=convert
 
-work=$(mktemp -d)
-cleanup() { kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-
-start_xvfb "$work"
-export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0
+start_xvfb
 
 # A plain desktop: a soft gradient with a few bars, so the see-through strip is visible.
 "$im" -size 1024x768 gradient:'#2b5876-#4e4376' \
@@ -23,14 +16,7 @@ display -geometry 1024x768+0+0 -borderwidth 0 "$work/desktop.png" 2>/dev/null &
 sleep 1
 
 cp assets/Meta.ani "$work/" 2>/dev/null || true
-(cd "$work" && exec "$game") >/dev/null 2>&1 &
-game_pid=$!
-wid=""
-for _ in $(seq 200); do
-    wid=$(xdotool search --name '^Zalindo$' 2>/dev/null | head -n1) && [ -n "$wid" ] && break
-    sleep 0.05
-done
-[ -n "$wid" ] || { echo "the game's window did not appear" >&2; exit 1; }
+start_game "$game"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 xdotool windowfocus "$wid" 2>/dev/null || true
 sleep 0.3

@@ -11,23 +11,13 @@
 # no seat, so nothing could type into the game. xdotool types on the Xvfb display into Weston's
 # window, and Weston passes the keys on to the focused XWayland window, as it would a keyboard's.
 # Usage: wayland_test.sh <folder with the .deb>
-source "$(dirname "$0")/../../scripts/xvfb.sh"
-source "$(dirname "$0")/../desktop/x11/lib.sh"
+source "${BASH_SOURCE[0]%/*}/../support/x11.sh"
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
-work=$(mktemp -d)
-cleanup() {
-    kill "${game_pid:-}" "${weston_pid:-}" 2>/dev/null
-    sleep 0.3
-    kill "${xvfb_pid:-}" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 
-start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
+start_xvfb
 outer=$xvfb_display
 runtime=$work/runtime
 mkdir -m 700 "$runtime"
@@ -40,6 +30,9 @@ env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" DISPLAY="$oute
     --width=1024 --height=768 --xwayland \
     --socket="$socket" --log="$work/weston.log" >"$work/weston.out" 2>&1 &
 weston_pid=$!
+# Weston goes after the game, and a moment before the display it is on.
+at_exit "sleep 0.3"
+stop_at_exit weston_pid
 xwayland=""
 for _ in $(seq 200); do
     xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" 2>/dev/null)
@@ -59,21 +52,9 @@ done
 home=$work/home
 mkdir -p "$home"
 [ ! -e "$runtime/$socket-gone" ] || { echo "FAIL: $runtime/$socket-gone exists"; exit 1; }
-env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket-gone" \
-    DBUS_SESSION_BUS_ADDRESS=disabled: \
-    DISPLAY="$xwayland" LANG=C.UTF-8 "$root/usr/games/zalindo" >"$work/game.log" 2>&1 &
-game_pid=$!
-
-wid=""
-for _ in $(seq 300); do
-    wid=$(DISPLAY=$xwayland xdotool search --onlyvisible --pid "$game_pid" --name '^Zalindo$' \
-        2>/dev/null | head -n1)
-    [ -n "$wid" ] && break
-    sleep 0.05
-done
-[ -n "$wid" ]
-check "the game's window comes up through XWayland" $?
-[ -n "$wid" ] || { cat "$work/game.log"; exit 1; }
+DISPLAY=$xwayland start_game env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+    WAYLAND_DISPLAY="$socket-gone" DBUS_SESSION_BUS_ADDRESS=disabled: DISPLAY="$xwayland" \
+    LANG=C.UTF-8 "$root/usr/games/zalindo"
 tr '\0' '\n' <"/proc/$game_pid/environ" | grep -qx 'QT_QPA_PLATFORM=wayland;xcb'
 check "the launcher asked for Wayland first and X second" $?
 

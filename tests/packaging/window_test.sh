@@ -3,61 +3,32 @@
 # with a WAYLAND_DISPLAY that names no compositor, so the launcher's first choice, Qt's Wayland
 # platform, can't start), on Xvfb in a fresh home: its window appears and is drawn, it runs in
 # the new data folder with the cursor copied there, and on X; a screenshot is
-# kept for a look. With a window manager named (see start_wm in scripts/xvfb.sh), under that
+# kept for a look. With a window manager named (see start_wm in tests/support/x11.sh), under that
 # manager; a desktop of known colour lies behind the game either way.
 # Usage: window_test.sh <folder with the .deb> <source folder> <screenshot.png> <click_target>
 #        [none|openbox|xfwm4|kwin|mutter]
-source "$(dirname "$0")/../../scripts/xvfb.sh"
-source "$(dirname "$0")/../desktop/x11/lib.sh"
+source "${BASH_SOURCE[0]%/*}/../support/x11.sh"
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
 src=$2
 shot=$3
 target=$4
 wm=${5:-none}
-behind=$behind_rgb # the click target's colour
-work=$(mktemp -d)
-cleanup() {
-    kill "${game_pid:-}" "${target_pid:-}" 2>/dev/null
-    stop_wm
-    kill "${xvfb_pid:-}" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 
-start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
-display=$xvfb_display
-export DISPLAY=$display
+start_xvfb
 echo "window manager: $wm"
-start_wm "$wm" "$work" "$work/wm.log" || { echo "FAIL: $wm did not start"; exit 1; }
-QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$target" 0 0 1024 768 >"$work/target.log" 2>&1 &
-target_pid=$!
-for _ in $(seq 200); do
-    xdotool search --onlyvisible --name '^click-target$' >/dev/null 2>&1 && break
-    sleep 0.05
-done
+start_wm "$wm"
+start_target "$target" 0 0 1024 768
 
 # A player's session: nothing of the test environment (offscreen platform, sanitizer options),
-# and no session bus to start one for the test's display (see scripts/xvfb.sh).
+# and no session bus to start one for the test's display (see tests/support/x11.sh).
 home=$work/home
 mkdir -p "$home"
-env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" WAYLAND_DISPLAY=wayland-zalindo-test \
-    DBUS_SESSION_BUS_ADDRESS=disabled: LANG=C.UTF-8 "$root/usr/games/zalindo" \
-    >"$work/game.log" 2>&1 &
-game_pid=$!
-
-wid=""
-for _ in $(seq 200); do
-    wid=$(DISPLAY=$display xdotool search --onlyvisible --name '^Zalindo$' 2>/dev/null | head -n1)
-    [ -n "$wid" ] && break
-    sleep 0.05
-done
-[ -n "$wid" ]
-check "the installed game's window appears" $?
-[ -n "$wid" ] || { cat "$work/game.log"; exit 1; }
+start_game env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" \
+    WAYLAND_DISPLAY=wayland-zalindo-test DBUS_SESSION_BUS_ADDRESS=disabled: LANG=C.UTF-8 \
+    "$root/usr/games/zalindo"
 wait_drawn "$wid" || echo "the window was not shown drawn within 30 s"
 
 # The launcher execs the game, so its process is the game.
@@ -82,7 +53,7 @@ for spot in "green square|420|596|0,255,0" "orange square|460|596|255,128,0" \
     [ "$(rgb "$x" "$y")" = "$expected" ]
     check "the screen shows the $name ($expected) at $x,$y" $?
 done
-[ "$(rgb 350 522)" = "$behind" ] && [ "$(rgb 350 300)" = "255,255,255" ]
+[ "$(rgb 350 522)" = "$behind_rgb" ] && [ "$(rgb 350 300)" = "255,255,255" ]
 check "the strip above the panel shows the desktop behind, the arena is drawn" $?
 
 mkdir -p "$(dirname "$shot")"

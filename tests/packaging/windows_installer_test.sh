@@ -11,26 +11,14 @@
 #
 #   windows_installer_test.sh SETUP_EXE ZIP ICO
 set -uo pipefail
-# shellcheck source=../support/check.sh
-source "${BASH_SOURCE[0]%/*}/../support/check.sh"
-source "${BASH_SOURCE[0]%/*}/../../scripts/xvfb.sh"
+source "${BASH_SOURCE[0]%/*}/../support/x11.sh"
 
 setup=$(readlink -f "$1")
 zip=$(readlink -f "$2")
 ico=$(readlink -f "$3")
 packages=$(dirname "$setup")
-scratch=$(mktemp -d)
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() {
-    wineserver -k 2>/dev/null
-    kill "${xvfb_pid:-}" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-start_xvfb "$scratch" "$scratch/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=$xvfb_display
-unset QT_QPA_PLATFORM
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+start_wine --own "$work/prefix"
 wineboot -i >/dev/null 2>&1
 check "a fresh Wine prefix" $?
 user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
@@ -44,7 +32,7 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zalindo'
 # Qt, libsodium and runtime DLLs as the game, and needs no display to answer --help.
 runs_from() { # folder
     local out
-    out=$(cd "$scratch" && wine "$1/zalindo-passwd.exe" --help 2>&1 | tr -d '\r')
+    out=$(cd "$work" && wine "$1/zalindo-passwd.exe" --help 2>&1 | tr -d '\r')
     [ $? -eq 0 ] && grep -q 'AppData\\Roaming\\Zalindo\\zalindo.conf' <<<"$out"
 }
 
@@ -134,10 +122,10 @@ check "the game's entry points at the installed game" \
 # it under any case, and the program's name, which its error box shows, is the name it was
 # started by); prints the ids of its visible windows once it shows one.
 game_windows() { xdotool search --onlyvisible --classname '^[zZ]alindo\.exe$' 2>/dev/null; }
-start_game() {
+start_installed() {
     local program
     program=$(cd "$installed" && ls | grep -ix 'zalindo\.exe' | head -n1)
-    (cd "$scratch" && exec wine "$installed/$program" >/dev/null 2>&1) &
+    (cd "$work" && exec wine "$installed/$program" >/dev/null 2>&1) &
     game_pid=$!
     for _ in $(seq 1 60); do
         [ -f "$appdata/Meta.ani" ] && [ -n "$(game_windows)" ] && { sleep 1; return 0; }
@@ -145,7 +133,7 @@ start_game() {
     done
     return 1
 }
-stop_game() {
+stop_installed() {
     wineserver -k 2>/dev/null
     { wait "$game_pid"; } 2>/dev/null
 }
@@ -153,20 +141,20 @@ stop_game() {
 # First start: a list that cannot be read (a folder in its place) brings up the error box at once,
 # before the main window; its caption is the program's name, as a player knows the game.
 mkdir -p "$appdata/HighScoreLako.ini"
-start_game
+start_installed
 check "the game starts from its entry, shows a window, makes %APPDATA%\\Zalindo with the cursor" $?
 titles=$(for w in $(game_windows); do xdotool getwindowname "$w"; done | paste -sd'|')
 check "the error box is captioned \"Zalindo\" (windows: $titles)" \
     "$(grep -qx Zalindo <<<"$(tr '|' '\n' <<<"$titles")"; echo $?)"
-stop_game
+stop_installed
 rmdir "$appdata/HighScoreLako.ini"
 
 # The window's icon as Wine hands it to X (_NET_WM_ICON, from the window's Windows icon): the
 # game's, compared pixel by pixel with the frame of the same size in the game's .ico, not
 # Windows' generic program icon.
 icon_is_the_games() { # window
-    xprop -id "$1" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$scratch/icon.txt" 2>/dev/null || return 1
-    python3 - "$scratch/icon.txt" "$ico" <<'PY'
+    xprop -id "$1" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$work/icon.txt" 2>/dev/null || return 1
+    python3 - "$work/icon.txt" "$ico" <<'PY'
 import re, subprocess, sys
 values = [int(v) for v in re.findall(r"\d+", open(sys.argv[1]).read().split("=", 1)[-1])]
 images, i = {}, 0
@@ -201,7 +189,7 @@ PY
 # Second start, with the lists in place: the main window.
 cleared() { for _ in $(seq 10); do printf '...=0\r\n'; done; }
 for list in Lako Srednje Tesko; do cleared >"$appdata/HighScore$list.ini"; done
-start_game
+start_installed
 check "the game starts again with its lists" $?
 icon_ok=1
 for w in $(game_windows); do icon_is_the_games "$w" && icon_ok=0 && break; done
@@ -223,7 +211,7 @@ wine "$installed/uninstall.exe" /S "_?=$(winepath -w "$installed" | tr -d '\r')"
 status=$?
 check "with the game running a silent uninstall fails (exit code $status)" "$([ "$status" -ne 0 ]; echo $?)"
 check "... and changes nothing: files, shortcut, Apps entry" "$([ "$(state)" = "$before" ]; echo $?)"
-stop_game
+stop_installed
 wine "$setup" /S >/dev/null 2>&1
 status=$?
 wineserver -w

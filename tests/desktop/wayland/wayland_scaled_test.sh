@@ -8,12 +8,12 @@
 #  - a press on the panel (the easy square, far from the window's top-left) goes to the game;
 #  - with the panel hidden (Ctrl+D), its whole area shows the window behind, the arena stays;
 #  - a press on the (scaled) ball scores; Ctrl+Q ends the game with exit code 0.
-# Needs root, as wayland_test.sh.
+# Needs root and ZALINDO_TEST_SUPPORT, as wayland_test.sh.
 # Usage: wayland_scaled_test.sh gnome|kwin DEB_DIR DESKTOP_DRIVER BACKDROP --scale S
 #        [--stand-in PROGRAM]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/namespace.sh"
+source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/wayland.sh"
 own_mount_namespace 77 "$0" "$@"
 source "$here/lib.sh"
 screen_w=1600 screen_h=1440 # room for the window at scale 2
@@ -24,7 +24,7 @@ gw=$(f 700) gh=$(f 675)
 drv box first "$gx" "$gy" $((gw + 8)) $((gh + 8)) 0,0,0
 read -r _ _ bw bh <<<"$result"
 [ "$bw" -eq "$gw" ] && [ "$bh" -ge "$gh" ] && [ "$bh" -le "$(c 675)" ]
-check_shot "the window is 700 x 675 scaled by $s (${bw}x$bh)" $? first
+check_shot "the window is 700 x 675 scaled by $scale (${bw}x$bh)" $? first
 
 no_key_color() { # shot
     drv share "$1" "$gx" "$gy" "$gw" "$gh" 255,0,255 && [ "$result" = 0.0000 ]
@@ -65,7 +65,7 @@ drv pixel h $((gx + $(f 350))) $((gy + $(f 300))) && [ "$result" = 255,255,255 ]
 check_shot "the arena is still drawn" $? h
 drv tap ctrl+d
 deadline 3
-while in_time; do drv shot p && drv -q locate p "$s" && break; sleep 0.1; done
+while in_time; do drv shot p && drv -q locate p "$scale" && break; sleep 0.1; done
 
 # --- A press on the ball scores; Ctrl+Q ends the game.
 press_ball

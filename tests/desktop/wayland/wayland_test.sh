@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed game natively on a Wayland desktop, GNOME Shell or KWin, each started headless by
-# the test (with a runtime folder, session bus and home of its own; lib.sh), and the game started by the installed launcher with WAYLAND_DISPLAY set, as a
-# desktop's menu starts it. A maximised window of known colour (backdrop) lies behind the game;
+# the test (with a runtime folder, session bus and home of its own; tests/support/wayland.sh),
+# and the game started by the installed launcher with WAYLAND_DISPLAY set, as a desktop's menu
+# starts it. A maximised window of known colour (backdrop) lies behind the game;
 # desktop_driver takes the screenshots and sends the pointer and keys. Checks:
 #  - the game comes up natively on Wayland and draws (found on the screen by its panel's colours);
 #  - the strip between arena and panel shows the window behind, and follows it when it changes
@@ -20,12 +21,13 @@
 # logind); so it needs root, and is skipped (exit code 77) without.
 #
 # Usage: wayland_test.sh gnome|kwin DEB_DIR DESKTOP_DRIVER BACKDROP [--stand-in PROGRAM]
-#   --stand-in runs PROGRAM (tests/desktop/wayland/StandIn.cpp) in place of the installed game, to show
-#   that the checks pass for a window that floats as the game should.
+#   --stand-in runs PROGRAM (tests/desktop/wayland/StandIn.cpp) in place of the installed game,
+#   to show that the checks pass for a window that floats as the game should. Run by hand, it
+#   needs ZALINDO_TEST_SUPPORT, the source tree's tests/support.
 # The game gets no QT_QPA_PLATFORM: the launcher chooses the platform, as on a player's desktop.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/namespace.sh"
+source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/wayland.sh"
 own_mount_namespace 77 "$0" "$@"
 source "$here/lib.sh"
 wayland_start "$@"
@@ -67,7 +69,7 @@ check_shot "the strip follows the window behind when it changes colour ($behind2
 drv pixel p $((gx + 350)) $((gy + 300)) && [ "$result" = 255,255,255 ]
 check_shot "the arena is still drawn over the window behind" $? p
 
-# A click on the easy square gives the game the keyboard focus (see focus_game in lib.sh).
+# A click on the easy square gives the game the keyboard focus (see focus_game in tests/support/wayland.sh).
 focus_game
 
 # --- Ctrl+D: the panel's area shows the window behind at once; Ctrl+D again brings the panel.

@@ -5,28 +5,11 @@
 # test functions to run) and its exit code back.
 # Usage: native_windows_test.sh RUNNER... -- TEST.exe [ARGS...]
 #   (RUNNER: cmake/wine-run.sh with its --dll-path, the build's emulator)
-here=$(dirname "$0")
-source "$here/../../../scripts/xvfb.sh"
+source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/x11.sh"
 set -uo pipefail
 runner=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do runner+=("$1"); shift; done
 shift
-work=$(mktemp -d)
-prefix=$("${runner[@]}" --print-prefix) || { echo "FAIL: no Wine prefix"; exit 1; }
-export WINEPREFIX=$prefix
-cleanup() {
-    wineserver -w 2>/dev/null
-    kill "${xvfb_pid:-}" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=$xvfb_display
-# Wine's desktop process belongs to the running Wine server; wait for the one of an earlier test
-# to end, so that this test's windows are made on this display.
-wineserver -w 2>/dev/null
+start_wine "${runner[@]}"
 export QT_QPA_PLATFORM=windows QT_FORCE_STDERR_LOGGING=1
-unset QT_QPA_FONTDIR
 "${runner[@]}" "$@"

@@ -13,57 +13,27 @@
 #  - Ctrl+Q ends the program with exit code 0.
 # Usage: real_window_test.sh RUNNER... -- GAME.exe CLICK_TARGET.exe SOURCE_DIR
 #   (RUNNER: cmake/wine-run.sh with its --dll-path, the build's emulator)
-here=$(dirname "$0")
-source "$here/../../../scripts/xvfb.sh"
-source "$here/../x11/lib.sh"
+source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/x11.sh"
 set -uo pipefail
 runner=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do runner+=("$1"); shift; done
 shift
 game=$1 target=$2 source_dir=$3
-unset QT_QPA_PLATFORM QT_QPA_FONTDIR
-work=$(mktemp -d)
-prefix=$("${runner[@]}" --print-prefix) || { echo "FAIL: no Wine prefix"; exit 1; }
-export WINEPREFIX=$prefix
-cleanup() {
-    # Each program runs in a session of its own: the runner, Wine's loader and the program go.
-    for pid in "${game_pid:-}" "${target_pid:-}"; do
-        [ -n "$pid" ] && kill -- -"$pid" 2>/dev/null
-    done
-    # The Wine server of this test's display ends once its programs have (it is started anew
-    # with this display below), so nothing is left attached to the display.
-    wineserver -w 2>/dev/null
-    kill "${xvfb_pid:-}" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=$xvfb_display
-# Wine's desktop process belongs to the running Wine server; wait for the one of an earlier test
-# to end, so that this test's programs start one on this display.
-wineserver -w 2>/dev/null
+start_wine "${runner[@]}"
 screen_w=1024 screen_h=768
 other_rgb="160,96,32"
 
 # The player's folder as the game makes it, with the lists just cleared (ten "...=0" lines each)
 # and the cursor: %APPDATA%\Zalindo.
-data=$prefix/drive_c/users/$(id -un)/AppData/Roaming/Zalindo
+data=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Zalindo
 rm -rf "$data"
 mkdir -p "$data"
 cleared() { for _ in $(seq 10); do printf '...=0\r\n'; done; }
 for list in Lako Srednje Tesko; do cleared >"$data/HighScore$list.ini"; done
 cp "$source_dir/assets/Meta.ani" "$data/"
 
-setsid "${runner[@]}" "$target" 0 0 "$screen_w" "$screen_h" --recolour >"$work/target.log" 2>&1 &
-target_pid=$!
-target_wid=$(wait_for_window click-target) || { echo "FAIL: click target did not start"; cat "$work/target.log"; exit 1; }
-
-cd "$work"
-setsid "${runner[@]}" "$game" >"$work/game.log" 2>&1 &
-game_pid=$!
-wid=$(wait_for_window Zalindo) || { echo "FAIL: the game's window did not appear"; cat "$work/game.log"; exit 1; }
+start_target "${runner[@]}" "$target" 0 0 "$screen_w" "$screen_h" --recolour
+start_game "${runner[@]}" "$game"
 wait_drawn "$wid" || echo "the window was not shown drawn within 30 s"
 read -r gx gy < <(window_pos "$wid")
 echo "game window at $gx,$gy"
@@ -187,30 +157,7 @@ fi
 
 # --- A game: a press on the ball scores; at the end the result is in the easy list.
 focus_game
-read -r gx gy < <(window_pos "$wid")
-xdotool key ctrl+s
-sleep 0.8
-xdotool key ctrl+s
-sleep 0.3
-shot "$work/s5"
-box="73x25+$((gx + 296))+$((gy + 584))"
-"$im" "$work/s5.png" -crop "$box" +repage "$work/score0.png"
-read -r bw bh bx by < <("$im" "$work/s5.png" -crop "692x502+$((gx + 4))+$((gy + 4))" +repage \
-    -fill white +opaque black -trim -format '%w %h %X %Y' info: | tr -d '+')
-echo "ball (fill) ${bw}x${bh} at $bx,$by in the arena"
-[ "$bw" -ge 20 ] && [ "$bh" -ge 20 ]
-check "the paused ball is in the arena" $?
-xdotool mousemove $((gx + 4 + bx + bw / 2)) $((gy + 4 + by + bh / 2))
-# Resume and press at once, before the ball has gone far; then pause to look.
-xdotool key ctrl+s click 1
-sleep 0.2
-xdotool key ctrl+s
-sleep 0.3
-shot "$work/s6"
-"$im" "$work/s6.png" -crop "$box" +repage "$work/score1.png"
-diff=$(compare -metric AE "$work/score0.png" "$work/score1.png" null: 2>&1)
-[ "${diff%% *}" != 0 ]
-check "a press on the ball scores (the score display changed: $diff pixels)" $?
+press_ball
 # On to the end: 29 ticks of a second from the start, a little over one of them gone.
 xdotool key ctrl+s
 list=$data/HighScoreLako.ini

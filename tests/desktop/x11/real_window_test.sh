@@ -13,35 +13,20 @@
 #  - Ctrl+Q ends the program with exit code 0.
 # Usage: real_window_test.sh GAME CLICK_TARGET none|openbox|xfwm4|kwin|mutter
 here=$(dirname "$0")
-source "$here/../../../scripts/xvfb.sh"
+source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/x11.sh"
 source "$here/lib.sh"
 set -uo pipefail
 game=$1
 target=$2
 wm=$3
-work=$(mktemp -d)
-cleanup() {
-    kill "${game_pid:-}" "${target_pid:-}" 2>/dev/null
-    stop_wm
-    kill "${xvfb_pid:-}" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 echo "window manager: $wm"
 
-start_xvfb "$work" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=$xvfb_display
-start_wm "$wm" "$work" "$work/wm.log" || { echo "FAIL: $wm did not start"; cat "$work/wm.log"; exit 1; }
-export QT_QPA_PLATFORM=xcb
-# Leak checks belong to the unit tests; the X libraries keep their caches until exit.
-export ASAN_OPTIONS=detect_leaks=0
+start_xvfb
+start_wm "$wm"
 screen_w=1024 screen_h=768 dock_w=100
 
 # The desktop: a window of the known colour over all but the panel's strip, and the panel.
-"$target" "$dock_w" 0 $((screen_w - dock_w)) "$screen_h" --dock "$dock_w" >"$work/target.log" 2>&1 &
-target_pid=$!
-wait_for_window click-target >/dev/null || { echo "FAIL: click target did not start"; exit 1; }
+start_target "$target" "$dock_w" 0 $((screen_w - dock_w)) "$screen_h" --dock "$dock_w"
 dock=$(wait_for_window click-target-dock) || { echo "FAIL: the panel did not start"; exit 1; }
 if [ "$wm" != none ]; then
     xprop -id "$dock" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "$dock_w,0,0,0"
@@ -55,10 +40,7 @@ if [ "$wm" != none ]; then
     check "the desktop panel leaves a work area smaller than the screen" $?
 fi
 
-cd "$work"
-"$game" >"$work/game.log" 2>&1 &
-game_pid=$!
-wid=$(wait_for_window Zalindo) || { echo "FAIL: the game's window did not appear"; cat "$work/game.log"; exit 1; }
+start_game "$game"
 wait_drawn "$wid" || echo "the window was not shown drawn within 30 s"
 read -r gx gy < <(window_pos "$wid")
 echo "game window at $gx,$gy"
