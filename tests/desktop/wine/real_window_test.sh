@@ -32,7 +32,7 @@ cleared() { for _ in $(seq 10); do printf '...=0\r\n'; done; }
 for list in Lako Srednje Tesko; do cleared >"$data/HighScore$list.ini"; done
 cp "$source_dir/assets/Meta.ani" "$data/"
 
-start_target "${runner[@]}" "$target" 0 0 "$screen_w" "$screen_h" --recolour
+start_target "${runner[@]}" "$target" 0 0 "$screen_w" "$screen_h" --recolor
 start_game "${runner[@]}" "$game"
 wait_drawn "$wid" || echo "the window was not shown drawn within 30 s"
 read -r gx gy < <(window_pos "$wid")
@@ -92,7 +92,7 @@ return_to_dialogs() { # count
 check_strip_and_drawn "$work/s1" "$gx" "$gy"
 
 xdotool mousemove $((gx + 350)) $((gy + 522)) click 1
-for _ in $(seq 40); do grep -q "^colour" "$work/target.log" && break; sleep 0.05; done
+for _ in $(seq 40); do grep -q "^color" "$work/target.log" && break; sleep 0.05; done
 grep -q "press $((gx + 350)) $((gy + 522))" "$work/target.log"
 check "a press on the see-through strip reaches the window behind" $?
 sleep 0.5

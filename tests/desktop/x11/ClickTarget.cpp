@@ -7,12 +7,12 @@
 //  - with --dock W, also a desktop panel W pixels wide along the left edge of the screen (a dock
 //    window; the test reserves its strip with _NET_WM_STRUT so the work area is smaller than the
 //    screen);
-//  - with --recolour, every press on the desktop window switches it to the other of two known
+//  - with --recolor, every press on the desktop window switches it to the other of two known
 //    colours (BehindColor, OtherColor), so a test sees whether the game shows what is behind it
 //    live.
 // On Windows (the cross-built tests under Wine) the desktop window never takes the focus and
 // stays below the game, as the desktop does there.
-// Usage: click_target X Y WIDTH HEIGHT [--dock W] [--recolour]
+// Usage: click_target X Y WIDTH HEIGHT [--dock W] [--recolor]
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -61,7 +61,7 @@ protected:
         std::printf("press %d %d\n", p.x(), p.y());
         if (m_recolor) {
             m_color = m_color == BehindColor ? OtherColor : BehindColor;
-            std::printf("colour %d,%d,%d\n", m_color.red(), m_color.green(), m_color.blue());
+            std::printf("color %d,%d,%d\n", m_color.red(), m_color.green(), m_color.blue());
             update();
         }
         std::fflush(stdout);
@@ -79,12 +79,12 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
     if (args.size() < 5) {
-        std::fprintf(stderr, "usage: click_target X Y WIDTH HEIGHT [--dock W] [--recolour]\n");
+        std::fprintf(stderr, "usage: click_target X Y WIDTH HEIGHT [--dock W] [--recolor]\n");
         return 2;
     }
     Plain target(BehindColor, DesktopType, QStringLiteral("click-target"), true);
     target.setGeometry(args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt());
-    if (args.contains(QLatin1String("--recolour")))
+    if (args.contains(QLatin1String("--recolor")))
         target.recolorOnPress();
     target.show();
 
