@@ -211,37 +211,27 @@ bool HasTemporaries(const fs::path& target) {
 /// `file` is the file as the caller names it, for the message when another writer holds it.
 DurableFileError TakeLock(const fs::path& path, const fs::path& target, const fs::path& file,
                           Clock::time_point deadline, FileHandle& lock) {
-    return RetryUntil(deadline, LockRetryInterval,
-                      [&](bool last) -> std::optional<DurableFileError> {
-                          OpenedLockFile opened = OpenLockFile(path);
-                          if (opened.busy) {
-                              // Held open by another program (a backup, a scanner), not locked by a
-                              // copy.
-                              if (last) {
-                                  return Failure(SystemError(EBUSY), About::LockFile, path);
-                              }
-                              return std::nullopt;
-                          }
-                          if (!opened.file.valid()) {
-                              return opened.failure;
-                          }
-                          const std::error_code lockError = TryLock(opened.file);
-                          if (lockError && lockError != DurableFileErrc::LockedElsewhere) {
-                              return Failure(lockError, About::Folder, FolderOf(path));
-                          }
-                          // A writer whose lock file was removed under it may still be writing,
-                          // under a lock no longer at the name; its temporary file, locked until
-                          // its move, tells.
-                          if (!lockError && StillNamesLockedFile(opened.file, path) &&
-                              !RemoveStaleTemporaries(target)) {
-                              lock = std::move(opened.file);
-                              return DurableFileError{};
-                          }
-                          if (last) {
-                              return Failure(DurableFileErrc::LockedElsewhere, About::Target, file);
-                          }
-                          return std::nullopt;
-                      });
+    return RetryUntil(
+        deadline, LockRetryInterval, [&](bool last) -> std::optional<DurableFileError> {
+            LockAttempt attempt = TryLockFile(path);
+            if (attempt.failure) {
+                return attempt.failure;
+            }
+            // A writer whose lock file was removed under it may still be writing, under a lock
+            // no longer at the name; its temporary file, locked until its move, tells.
+            if (attempt.lock.valid() && StillNamesLockedFile(attempt.lock, path) &&
+                !RemoveStaleTemporaries(target)) {
+                lock = std::move(attempt.lock);
+                return DurableFileError{};
+            }
+            if (last) {
+                // Busy: held open by another program (a backup, a scanner), not locked by a copy.
+                return attempt.busy
+                           ? Failure(SystemError(EBUSY), About::LockFile, path)
+                           : Failure(DurableFileErrc::LockedElsewhere, About::Target, file);
+            }
+            return std::nullopt;
+        });
 }
 
 /// OpenTarget, tried again until `deadline` while another program holds the target so that it

@@ -91,21 +91,22 @@ struct OpenedTarget {
 /// (Windows, a program sharing nothing): worth another try.
 bool OpenTarget(const fs::path& path, OpenedTarget& opened);
 
-/// The lock file opened, or why not.
-struct OpenedLockFile {
-    FileHandle file;
-    /// Another program holds it in a way that keeps the game out for now: waited on like a lock.
-    /// No copy of the game keeps another out so (they share the lock file with each other), so
+/// The lock file opened and its lock tried once.
+struct LockAttempt {
+    /// The lock file, holding the exclusive lock; invalid when the lock was not taken.
+    FileHandle lock;
+    /// Not taken because another program holds the lock file in a way that keeps the game out
+    /// for now (not busy and no failure: another writer holds the lock). Waited on like a lock;
+    /// no copy of the game keeps another out so (they share the lock file with each other), so
     /// when the wait is over it is reported as the lock file's, not as another copy's save.
     bool busy = false;
-    /// Why it could not be opened (About::LockFile, or About::Folder when it cannot be made).
+    /// Why it could not be opened (About::LockFile, or About::Folder when it cannot be made) or
+    /// locked (About::Folder: the file system refuses locks).
     DurableFileError failure;
 };
-/// Opens the lock file `path`, creating it when there is none.
-OpenedLockFile OpenLockFile(const fs::path& path);
-/// Takes the exclusive lock on the open lock file without waiting: {} when taken,
-/// DurableFileErrc::LockedElsewhere while another writer holds it, or the system's error.
-std::error_code TryLock(const FileHandle& lock);
+/// Opens the lock file `path`, creating it when there is none, and takes its exclusive lock
+/// without waiting.
+LockAttempt TryLockFile(const fs::path& path);
 /// Whether the lock file's name still names the file `lock` is held on. A lock file removed or
 /// replaced guards nothing: the next writer would lock the new file under the name.
 bool StillNamesLockedFile(const FileHandle& lock, const fs::path& path);

@@ -200,11 +200,14 @@ bool OpenTarget(const fs::path& path, OpenedTarget& opened) {
     return true;
 }
 
-OpenedLockFile OpenLockFile(const fs::path& path) {
+namespace {
+
+/// The lock file opened (not locked yet), created when there is none, or why not.
+LockAttempt OpenLockFile(const fs::path& path) {
     constexpr int Flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
-    OpenedLockFile opened;
+    LockAttempt opened;
     const auto lockFileFailure = [&opened, &path](std::error_code code) {
-        opened.file = FileHandle();
+        opened.lock = FileHandle();
         opened.failure = Failure(code, About::LockFile, path);
         return std::move(opened);
     };
@@ -212,7 +215,7 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
         FileHandle created(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | Flags, LockFileMode));
         if (created.valid()) {
             ::fchmod(Descriptor(created), LockFileMode);
-            opened.file = std::move(created);
+            opened.lock = std::move(created);
             return opened;
         }
         if (const int error = errno; error != EEXIST) {
@@ -250,22 +253,31 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
             // Made before lock files were made readable to all: let the others in from now on.
             ::fchmod(Descriptor(fd), (info.st_mode & 07777) | 0444);
         }
-        opened.file = std::move(fd);
+        opened.lock = std::move(fd);
         return opened;
     }
 }
 
-std::error_code TryLock(const FileHandle& lock) {
+} // namespace
+
+LockAttempt TryLockFile(const fs::path& path) {
+    LockAttempt attempt = OpenLockFile(path);
+    if (!attempt.lock.valid()) {
+        return attempt;
+    }
     int result = 0;
-    while ((result = ::flock(Descriptor(lock), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    while ((result = ::flock(Descriptor(attempt.lock), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (result == 0) {
-        return {};
+        return attempt;
     }
-    if (errno == EWOULDBLOCK) {
-        return DurableFileErrc::LockedElsewhere;
+    const int error = errno;
+    attempt.lock = FileHandle();
+    if (error != EWOULDBLOCK) {
+        // The file system refuses locks.
+        attempt.failure = Failure(SystemError(error), About::Folder, FolderOf(path));
     }
-    return SystemError(errno);
+    return attempt;
 }
 
 bool StillNamesLockedFile(const FileHandle& lock, const fs::path& path) {

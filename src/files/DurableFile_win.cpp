@@ -366,8 +366,8 @@ bool OpenTarget(const fs::path& path, OpenedTarget& opened) {
     return true;
 }
 
-OpenedLockFile OpenLockFile(const fs::path& path) {
-    OpenedLockFile opened;
+LockAttempt TryLockFile(const fs::path& path) {
+    LockAttempt opened;
     const auto lockFileFailure = [&opened, &path](std::error_code code) {
         opened.failure = Failure(code, About::LockFile, path);
         return std::move(opened);
@@ -420,19 +420,14 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         return lockFileFailure(SystemError(ELOOP));
     }
-    opened.file = std::move(file);
-    return opened;
-}
-
-std::error_code TryLock(const FileHandle& lock) {
-    const DWORD error = LockWithoutWaiting(HandleOf(lock));
+    const DWORD error = LockWithoutWaiting(HandleOf(file));
     if (error == 0) {
-        return {};
+        opened.lock = std::move(file);
+    } else if (error != ERROR_LOCK_VIOLATION) {
+        // The file system refuses locks.
+        opened.failure = Failure(ErrorFromWin32(error), About::Folder, FolderOf(path));
     }
-    if (error == ERROR_LOCK_VIOLATION) {
-        return DurableFileErrc::LockedElsewhere;
-    }
-    return ErrorFromWin32(error);
+    return opened;
 }
 
 bool StillNamesLockedFile(const FileHandle& lock, const fs::path& path) {
