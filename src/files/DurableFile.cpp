@@ -211,37 +211,27 @@ bool HasTemporaries(const fs::path& target) {
 /// `file` is the file as the caller names it, for the message when another writer holds it.
 DurableFileError TakeLock(const fs::path& path, const fs::path& target, const fs::path& file,
                           Clock::time_point deadline, FileHandle& lock) {
-    return RetryUntil(deadline, LockRetryInterval,
-                      [&](bool last) -> std::optional<DurableFileError> {
-                          OpenedLockFile opened = OpenLockFile(path);
-                          if (opened.busy) {
-                              // Held open by another program (a backup, a scanner), not locked by a
-                              // copy.
-                              if (last) {
-                                  return Failure(SystemError(EBUSY), About::LockFile, path);
-                              }
-                              return std::nullopt;
-                          }
-                          if (!opened.file.valid()) {
-                              return opened.failure;
-                          }
-                          const std::error_code lockError = TryLock(opened.file);
-                          if (lockError && lockError != DurableFileErrc::LockedElsewhere) {
-                              return Failure(lockError, About::Folder, FolderOf(path));
-                          }
-                          // A writer whose lock file was removed under it may still be writing,
-                          // under a lock no longer at the name; its temporary file, locked until
-                          // its move, tells.
-                          if (!lockError && StillNamesLockedFile(opened.file, path) &&
-                              !RemoveStaleTemporaries(target)) {
-                              lock = std::move(opened.file);
-                              return DurableFileError{};
-                          }
-                          if (last) {
-                              return Failure(DurableFileErrc::LockedElsewhere, About::Target, file);
-                          }
-                          return std::nullopt;
-                      });
+    return RetryUntil(
+        deadline, LockRetryInterval, [&](bool last) -> std::optional<DurableFileError> {
+            LockAttempt attempt = TryLockFile(path);
+            if (attempt.failure) {
+                return attempt.failure;
+            }
+            // A writer whose lock file was removed under it may still be writing, under a lock
+            // no longer at the name; its temporary file, locked until its move, tells.
+            if (attempt.lock.valid() && StillNamesLockedFile(attempt.lock, path) &&
+                !RemoveStaleTemporaries(target)) {
+                lock = std::move(attempt.lock);
+                return DurableFileError{};
+            }
+            if (last) {
+                // Busy: held open by another program (a backup, a scanner), not locked by a copy.
+                return attempt.busy
+                           ? Failure(SystemError(EBUSY), About::LockFile, path)
+                           : Failure(DurableFileErrc::LockedElsewhere, About::Target, file);
+            }
+            return std::nullopt;
+        });
 }
 
 /// OpenTarget, tried again until `deadline` while another program holds the target so that it
@@ -258,22 +248,20 @@ bool OpenTargetWithin(const fs::path& path, OpenedTarget& opened, Clock::time_po
     });
 }
 
-} // namespace
-
-std::error_code durable::TemporaryFile::open(const fs::path& target) {
+/// Writes `bytes` into a temporary file beside `target` under the first of its names that is
+/// free (see WriteTemporaryFile); Folder EEXIST when all are taken.
+WrittenFile WriteBeside(const fs::path& target, std::string_view bytes, const Named& former) {
     for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-        fs::path candidate = TemporaryName(target, attempt);
-        const std::error_code error = create(candidate);
-        if (!error) {
-            m_path = std::move(candidate);
-            return {};
-        }
-        if (error != std::errc::file_exists) {
-            return error;
+        WrittenFile written = WriteTemporaryFile(TemporaryName(target, attempt), bytes, former);
+        if (written.failure.code != std::errc::file_exists ||
+            written.failure.about != About::Folder) {
+            return written;
         }
     }
-    return SystemError(EEXIST);
+    return {std::nullopt, Failure(SystemError(EEXIST), About::Folder, FolderOf(target))};
 }
+
+} // namespace
 
 const std::error_category& DurableFileCategory() {
     static const DurableFileErrorCategory category;
@@ -390,25 +378,23 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
         return refused;
     }
 
-    TemporaryFile temporary;
-    if (const std::error_code error = temporary.open(m_target)) {
-        return Failure(error, About::Folder, FolderOf(m_target));
+    WrittenFile written = WriteBeside(m_target, bytes, former);
+    if (written.failure) {
+        return written.failure;
     }
-    if (const std::error_code error = temporary.write(bytes, former)) {
-        return Failure(error, About::TemporaryFile, temporary.path());
-    }
+    std::optional<TemporaryFile>& temporary = written.file;
     if (beforeRename) {
-        beforeRename(temporary.path());
+        beforeRename(temporary->path());
     }
     // Checked with the temporary file in place and locked: a writer that takes a new lock file
     // after this check finds it and waits until the move is done (see TakeLock).
     if (!StillNamesLockedFile(m_held->lock, lockFile())) {
-        temporary.discard();
+        temporary.reset();
         unlock();
         return Failure(DurableFileErrc::LockLost, About::LockFile, lockFile());
     }
     if (!StillLeadsTo(m_file, m_target, former)) {
-        temporary.discard();
+        temporary.reset();
         return targetLost();
     }
     // No handle of the game's may stand in the way of the move (Windows replaces no open file);
@@ -416,44 +402,44 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
     // read under the lock.
     m_held->target.contents.close();
     bool again = false;
-    const std::error_code moveError = RetryUntil(
-        deadline, SharingRetryInterval, [&](bool last) -> std::optional<std::error_code> {
+    Moved moved =
+        RetryUntil(deadline, SharingRetryInterval, [&](bool last) -> std::optional<Moved> {
             if (std::exchange(again, true) && !StillLeadsTo(m_file, m_target, former)) {
-                return DurableFileErrc::LockLost;
+                Moved lost;
+                lost.error = DurableFileErrc::LockLost;
+                return lost;
             }
-            bool heldElsewhere = false;
-            const std::error_code error = MoveOver(temporary.path(), m_target, heldElsewhere);
-            if (error && heldElsewhere && !last) {
+            Moved attempt = temporary->moveOver(m_target);
+            if (attempt.error && attempt.heldElsewhere && !last) {
                 return std::nullopt;
             }
-            return error;
+            return attempt;
         });
-    if (const std::error_code error = moveError) {
+    if (const std::error_code error = moved.error) {
         if (error == DurableFileErrc::LockLost) {
-            temporary.discard();
+            temporary.reset();
             return targetLost();
         }
         // The target is still there: read() reads it as it is.
         static_cast<void>(OpenTargetWithin(m_target, m_held->target, deadline));
-        if (error == std::errc::no_such_file_or_directory && temporary.removed()) {
+        Named left;
+        if (error == std::errc::no_such_file_or_directory &&
+            (!LookAt(temporary->path(), left) || !left.exists)) {
             // Someone removed the temporary file; the target is still there.
-            const fs::path removed = temporary.path();
-            temporary.discard();
+            const fs::path removed = temporary->path();
+            temporary.reset();
             return Failure(SystemError(ENOENT), About::TemporaryFile, removed);
         }
         return Failure(error, About::Target, m_file);
     }
-    Named written;
-    FileHandle contents;
-    if (temporary.becomeTarget(written, contents)) {
-        m_held->target.named = written;
-        m_held->target.contents = std::move(contents);
+    if (moved.written) {
+        m_held->target.named = moved.named;
+        m_held->target.contents = std::move(moved.contents);
     } else {
         static_cast<void>(OpenTargetWithin(m_target, m_held->target, deadline));
     }
     m_held->target.error =
         m_held->target.contents.valid() ? std::error_code() : SystemError(EACCES);
-    SyncFolder(m_target);
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -90,21 +91,22 @@ struct OpenedTarget {
 /// (Windows, a program sharing nothing): worth another try.
 bool OpenTarget(const fs::path& path, OpenedTarget& opened);
 
-/// The lock file opened, or why not.
-struct OpenedLockFile {
-    FileHandle file;
-    /// Another program holds it in a way that keeps the game out for now: waited on like a lock.
-    /// No copy of the game keeps another out so (they share the lock file with each other), so
+/// The lock file opened and its lock tried once.
+struct LockAttempt {
+    /// The lock file, holding the exclusive lock; invalid when the lock was not taken.
+    FileHandle lock;
+    /// Not taken because another program holds the lock file in a way that keeps the game out
+    /// for now (not busy and no failure: another writer holds the lock). Waited on like a lock;
+    /// no copy of the game keeps another out so (they share the lock file with each other), so
     /// when the wait is over it is reported as the lock file's, not as another copy's save.
     bool busy = false;
-    /// Why it could not be opened (About::LockFile, or About::Folder when it cannot be made).
+    /// Why it could not be opened (About::LockFile, or About::Folder when it cannot be made) or
+    /// locked (About::Folder: the file system refuses locks).
     DurableFileError failure;
 };
-/// Opens the lock file `path`, creating it when there is none.
-OpenedLockFile OpenLockFile(const fs::path& path);
-/// Takes the exclusive lock on the open lock file without waiting: {} when taken,
-/// DurableFileErrc::LockedElsewhere while another writer holds it, or the system's error.
-std::error_code TryLock(const FileHandle& lock);
+/// Opens the lock file `path`, creating it when there is none, and takes its exclusive lock
+/// without waiting.
+LockAttempt TryLockFile(const fs::path& path);
 /// Whether the lock file's name still names the file `lock` is held on. A lock file removed or
 /// replaced guards nothing: the next writer would lock the new file under the name.
 bool StillNamesLockedFile(const FileHandle& lock, const fs::path& path);
@@ -127,48 +129,57 @@ unsigned long ProcessId();
 /// holds it open so that it cannot be written (Windows): worth another try.
 DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& target);
 
-/// A temporary file beside the target that removes itself unless it was moved into place. On
-/// POSIX it is marked as being written (flock) until then, so that RemoveLeftover leaves it
+/// What a move of the written file over the target found.
+struct Moved {
+    /// {} once the file is in place (and the folder synced, where a move alone is not durable),
+    /// or the system's error.
+    std::error_code error;
+    /// Whether another program holding the target open may be what stood in the way (Windows
+    /// replaces no file that is open, not even the game's own: the caller lets go of its own
+    /// first), so that another try may go through.
+    bool heldElsewhere = false;
+    /// After the move: the new target as it was written, open for reading, when that can be
+    /// told (the caller opens the target again otherwise).
+    bool written = false;
+    Named named;
+    FileHandle contents;
+};
+
+struct WrittenFile;
+
+/// A file written whole beside the target, that removes itself unless it was moved into place.
+/// On POSIX it is marked as being written (flock) until then, so that RemoveLeftover leaves it
 /// alone even when the lock file was removed under its writer.
 class TemporaryFile {
 public:
-    TemporaryFile();
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    TemporaryFile(TemporaryFile&& other) noexcept;
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
     ~TemporaryFile();
 
-    /// Creates the file under the first free name beside `target`: {} or the system's error
-    /// (EEXIST when all its names are taken).
-    std::error_code open(const fs::path& target);
-    /// Writes all of `bytes` and makes them durable, the file taking what it keeps of `former`
-    /// (the target under the lock); {} or the system's error (ENOSPC, EFBIG, EIO).
-    std::error_code write(std::string_view bytes, const Named& former);
     const fs::path& path() const { return m_path; }
-    /// Whether its name names nothing now: someone removed it.
-    bool removed() const;
-    /// After the move the name belongs to the target; nothing is left to remove. Tells what was
-    /// written as `named` and hands a descriptor for reading it as `contents` (invalid when it
-    /// could not be opened); false when what was written cannot be told.
-    bool becomeTarget(Named& named, FileHandle& contents);
-    /// Closes and removes the file (unless it became the target).
-    void discard();
+    /// Moves it over `target` durably, once. Once moved, nothing is left to remove.
+    Moved moveOver(const fs::path& target);
 
 private:
-    /// Creates `candidate`: {} or the system's error, EEXIST when the name is taken.
-    std::error_code create(const fs::path& candidate);
-
     /// What the system holds open for it.
     struct Held;
-    std::unique_ptr<Held> m_held;
+    TemporaryFile(fs::path path, std::unique_ptr<Held> held);
+    friend WrittenFile WriteTemporaryFile(const fs::path& name, std::string_view bytes,
+                                          const Named& former);
+
     fs::path m_path;
+    std::unique_ptr<Held> m_held;
 };
 
-/// Moves `temporary` over `target` durably, once: {} or the system's error. `heldElsewhere`
-/// tells whether another program holding the target open may be what stood in the way (Windows
-/// replaces no file that is open, not even the game's own: the caller lets go of its own first),
-/// so that another try may go through.
-std::error_code MoveOver(const fs::path& temporary, const fs::path& target, bool& heldElsewhere);
-/// Makes the move itself durable where the move alone does not.
-void SyncFolder(const fs::path& target);
+/// A temporary file written, or why not.
+struct WrittenFile {
+    std::optional<TemporaryFile> file;
+    DurableFileError failure;
+};
+/// Creates the file `name` (a fresh one: Folder EEXIST when the name is taken) and writes all of
+/// `bytes` into it durably, the file taking what it keeps of `former` (the target under the
+/// lock). Fails with Folder and the error of creating it, or TemporaryFile and the error of
+/// writing it (ENOSPC, EFBIG, EIO), the file already removed.
+WrittenFile WriteTemporaryFile(const fs::path& name, std::string_view bytes, const Named& former);
 
 } // namespace zalindo::durable

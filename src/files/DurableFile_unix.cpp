@@ -200,11 +200,14 @@ bool OpenTarget(const fs::path& path, OpenedTarget& opened) {
     return true;
 }
 
-OpenedLockFile OpenLockFile(const fs::path& path) {
+namespace {
+
+/// The lock file opened (not locked yet), created when there is none, or why not.
+LockAttempt OpenLockFile(const fs::path& path) {
     constexpr int Flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
-    OpenedLockFile opened;
+    LockAttempt opened;
     const auto lockFileFailure = [&opened, &path](std::error_code code) {
-        opened.file = FileHandle();
+        opened.lock = FileHandle();
         opened.failure = Failure(code, About::LockFile, path);
         return std::move(opened);
     };
@@ -212,7 +215,7 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
         FileHandle created(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | Flags, LockFileMode));
         if (created.valid()) {
             ::fchmod(Descriptor(created), LockFileMode);
-            opened.file = std::move(created);
+            opened.lock = std::move(created);
             return opened;
         }
         if (const int error = errno; error != EEXIST) {
@@ -250,22 +253,31 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
             // Made before lock files were made readable to all: let the others in from now on.
             ::fchmod(Descriptor(fd), (info.st_mode & 07777) | 0444);
         }
-        opened.file = std::move(fd);
+        opened.lock = std::move(fd);
         return opened;
     }
 }
 
-std::error_code TryLock(const FileHandle& lock) {
+} // namespace
+
+LockAttempt TryLockFile(const fs::path& path) {
+    LockAttempt attempt = OpenLockFile(path);
+    if (!attempt.lock.valid()) {
+        return attempt;
+    }
     int result = 0;
-    while ((result = ::flock(Descriptor(lock), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    while ((result = ::flock(Descriptor(attempt.lock), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (result == 0) {
-        return {};
+        return attempt;
     }
-    if (errno == EWOULDBLOCK) {
-        return DurableFileErrc::LockedElsewhere;
+    const int error = errno;
+    attempt.lock = FileHandle();
+    if (error != EWOULDBLOCK) {
+        // The file system refuses locks.
+        attempt.failure = Failure(SystemError(error), About::Folder, FolderOf(path));
     }
-    return SystemError(errno);
+    return attempt;
 }
 
 bool StillNamesLockedFile(const FileHandle& lock, const fs::path& path) {
@@ -320,37 +332,43 @@ DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& targe
 /// target. SIGXFSZ stays blocked while the file lives, through its rename and clean-up.
 struct TemporaryFile::Held {
     FileSizeSignalBlock signalBlock;
-    FileHandle file;
-    FileHandle writing;
-    /// What was written, as fstat tells it before the close.
+    FileHandle reading;
+    /// What was written, as fstat told it before the close.
     struct stat written {};
 };
 
-TemporaryFile::TemporaryFile() : m_held(std::make_unique<Held>()) {}
+TemporaryFile::TemporaryFile(fs::path path, std::unique_ptr<Held> held)
+    : m_path(std::move(path)), m_held(std::move(held)) {}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept = default;
 
 TemporaryFile::~TemporaryFile() {
-    discard();
+    if (!m_held) {
+        return;
+    }
+    if (!m_path.empty()) {
+        ::unlink(m_path.c_str());
+    }
+    m_held->reading.close();
 }
 
-std::error_code TemporaryFile::create(const fs::path& candidate) {
-    FileHandle fd(
-        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (!fd.valid()) {
-        return SystemError(errno);
+WrittenFile WriteTemporaryFile(const fs::path& name, std::string_view bytes, const Named& former) {
+    auto held = std::make_unique<TemporaryFile::Held>();
+    FileHandle file(
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!file.valid()) {
+        const std::error_code error = SystemError(errno);
+        return {std::nullopt, Failure(error, About::Folder, FolderOf(name))};
     }
     // A descriptor of its own, since the written one is closed before the rename.
-    m_held->writing =
-        FileHandle(::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
-    if (m_held->writing.valid()) {
-        ::flock(Descriptor(m_held->writing), LOCK_EX | LOCK_NB);
+    held->reading = FileHandle(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
+    if (held->reading.valid()) {
+        ::flock(Descriptor(held->reading), LOCK_EX | LOCK_NB);
     }
-    m_held->file = std::move(fd);
-    return {};
-}
-
-std::error_code TemporaryFile::write(std::string_view bytes, const Named& former) {
-    const int fd = Descriptor(m_held->file);
-    KeepOwnership(fd, former, FolderOf(m_path));
+    WrittenFile written{TemporaryFile(name, std::move(held)), {}};
+    TemporaryFile::Held& kept = *written.file->m_held;
+    const int fd = Descriptor(file);
+    KeepOwnership(fd, former, FolderOf(name));
     // Keep the permissions the target had; a new file gets the usual 0666 less umask.
     if (former.exists && S_ISREG(former.attributes)) {
         ::fchmod(fd, former.attributes & KeptPermissions);
@@ -359,55 +377,41 @@ std::error_code TemporaryFile::write(std::string_view bytes, const Named& former
     if (!error && ::fsync(fd) != 0) {
         error = SystemError(errno);
     }
-    if (!error && ::fstat(fd, &m_held->written) != 0) {
+    if (!error && ::fstat(fd, &kept.written) != 0) {
         error = SystemError(errno);
     }
-    if (!error && !m_held->file.close()) {
+    if (!error && !file.close()) {
         error = SystemError(errno);
     }
-    return error;
+    if (error) {
+        file.close();
+        written.file.reset();
+        written.failure = Failure(error, About::TemporaryFile, name);
+    }
+    return written;
 }
 
-bool TemporaryFile::removed() const {
-    struct stat info {};
-    return ::lstat(m_path.c_str(), &info) != 0;
-}
-
-bool TemporaryFile::becomeTarget(Named& named, FileHandle& contents) {
+/// The new file is already in place when the folder is synced, so a folder that cannot be
+/// synced (some file systems refuse) is not reported as a failure. Another program's open file
+/// never stands in the way of a rename here.
+Moved TemporaryFile::moveOver(const fs::path& target) {
+    Moved moved;
+    if (::rename(m_path.c_str(), target.c_str()) != 0) {
+        moved.error = SystemError(errno);
+        return moved;
+    }
     m_path.clear();
-    if (m_held->writing.valid()) {
-        ::flock(Descriptor(m_held->writing), LOCK_UN);
+    if (m_held->reading.valid()) {
+        ::flock(Descriptor(m_held->reading), LOCK_UN);
     }
-    named = NamedOf(m_held->written);
-    contents = std::move(m_held->writing);
-    return true;
-}
-
-void TemporaryFile::discard() {
-    m_held->file.close();
-    if (!m_path.empty()) {
-        ::unlink(m_path.c_str());
-        m_path.clear();
+    moved.written = true;
+    moved.named = NamedOf(m_held->written);
+    moved.contents = std::move(m_held->reading);
+    FileHandle folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) {
+        ::fsync(Descriptor(folder));
     }
-    m_held->writing.close();
-}
-
-std::error_code MoveOver(const fs::path& temporary, const fs::path& target, bool& heldElsewhere) {
-    // Another program's open file never stands in the way of a rename here.
-    heldElsewhere = false;
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        return SystemError(errno);
-    }
-    return {};
-}
-
-/// The new file is already in place when this runs, so a folder that cannot be synced (some
-/// file systems refuse) is not reported as a failure.
-void SyncFolder(const fs::path& target) {
-    FileHandle fd(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) {
-        ::fsync(Descriptor(fd));
-    }
+    return moved;
 }
 
 } // namespace zalindo::durable

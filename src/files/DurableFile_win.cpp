@@ -366,8 +366,8 @@ bool OpenTarget(const fs::path& path, OpenedTarget& opened) {
     return true;
 }
 
-OpenedLockFile OpenLockFile(const fs::path& path) {
-    OpenedLockFile opened;
+LockAttempt TryLockFile(const fs::path& path) {
+    LockAttempt opened;
     const auto lockFileFailure = [&opened, &path](std::error_code code) {
         opened.failure = Failure(code, About::LockFile, path);
         return std::move(opened);
@@ -420,19 +420,14 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         return lockFileFailure(SystemError(ELOOP));
     }
-    opened.file = std::move(file);
-    return opened;
-}
-
-std::error_code TryLock(const FileHandle& lock) {
-    const DWORD error = LockWithoutWaiting(HandleOf(lock));
+    const DWORD error = LockWithoutWaiting(HandleOf(file));
     if (error == 0) {
-        return {};
+        opened.lock = std::move(file);
+    } else if (error != ERROR_LOCK_VIOLATION) {
+        // The file system refuses locks.
+        opened.failure = Failure(ErrorFromWin32(error), About::Folder, FolderOf(path));
     }
-    if (error == ERROR_LOCK_VIOLATION) {
-        return DurableFileErrc::LockedElsewhere;
-    }
-    return ErrorFromWin32(error);
+    return opened;
 }
 
 bool StillNamesLockedFile(const FileHandle& lock, const fs::path& path) {
@@ -482,86 +477,56 @@ struct TemporaryFile::Held {
     FileHandle written;
 };
 
-TemporaryFile::TemporaryFile() : m_held(std::make_unique<Held>()) {}
+TemporaryFile::TemporaryFile(fs::path path, std::unique_ptr<Held> held)
+    : m_path(std::move(path)), m_held(std::move(held)) {}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept = default;
 
 TemporaryFile::~TemporaryFile() {
-    discard();
-}
-
-std::error_code TemporaryFile::create(const fs::path& candidate) {
-    FileHandle file =
-        Owned(::CreateFileW(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.valid()) {
-        m_held->file = std::move(file);
-        return {};
+    if (!m_held) {
+        return;
     }
-    const DWORD error = ::GetLastError();
-    // A folder under the name answers "access denied", and so does a file still pending
-    // deletion (removed while a scanner held it open; it stays listed, and cannot be opened,
-    // until the scanner lets go): taken all the same, the next name is tried.
-    const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-                       (error == ERROR_ACCESS_DENIED && Listed(candidate));
-    return taken ? SystemError(EEXIST) : ErrorFromWin32(error);
+    m_held->file.close();
+    if (!m_path.empty()) {
+        ::DeleteFileW(m_path.c_str());
+    }
 }
 
-std::error_code TemporaryFile::write(std::string_view bytes, const Named& former) {
-    DWORD error = WriteAll(HandleOf(m_held->file), bytes);
-    if (error == 0 && !::FlushFileBuffers(HandleOf(m_held->file))) {
+WrittenFile WriteTemporaryFile(const fs::path& name, std::string_view bytes, const Named& former) {
+    auto held = std::make_unique<TemporaryFile::Held>();
+    held->file =
+        Owned(::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!held->file.valid()) {
+        const DWORD error = ::GetLastError();
+        // A folder under the name answers "access denied", and so does a file still pending
+        // deletion (removed while a scanner held it open; it stays listed, and cannot be opened,
+        // until the scanner lets go): taken all the same, the next name is tried.
+        const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+                           (error == ERROR_ACCESS_DENIED && Listed(name));
+        return {std::nullopt, Failure(taken ? SystemError(EEXIST) : ErrorFromWin32(error),
+                                      About::Folder, FolderOf(name))};
+    }
+    WrittenFile written{TemporaryFile(name, std::move(held)), {}};
+    TemporaryFile::Held& kept = *written.file->m_held;
+    DWORD error = WriteAll(HandleOf(kept.file), bytes);
+    if (error == 0 && !::FlushFileBuffers(HandleOf(kept.file))) {
         error = ::GetLastError();
     }
     if (error != 0) {
-        return ErrorFromWin32(error);
+        written.file.reset();
+        written.failure = Failure(ErrorFromWin32(error), About::TemporaryFile, name);
+        return written;
     }
     // Keep what the player set on the list that Windows keeps in its attributes (hidden, not
     // indexed), as it was under the lock; nothing else carries over.
     if (former.exists && (former.attributes & KeptAttributes) != 0) {
-        ::SetFileAttributesW(m_path.c_str(), former.attributes & KeptAttributes);
+        ::SetFileAttributesW(name.c_str(), former.attributes & KeptAttributes);
     }
     // Read back after the move: the list as it is then.
-    m_held->written = Owned(::CreateFileW(m_path.c_str(), GENERIC_READ, ShareAll, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    return {};
-}
-
-bool TemporaryFile::removed() const {
-    return AttributesOf(m_path) == INVALID_FILE_ATTRIBUTES;
-}
-
-bool TemporaryFile::becomeTarget(Named& named, FileHandle& contents) {
-    m_path.clear();
-    m_held->file.close();
-    if (!m_held->written.valid() || !IdentityOf(HandleOf(m_held->written), named)) {
-        return false;
-    }
-    contents = std::move(m_held->written);
-    return true;
-}
-
-void TemporaryFile::discard() {
-    m_held->file.close();
-    if (!m_path.empty()) {
-        ::DeleteFileW(m_path.c_str());
-        m_path.clear();
-    }
-}
-
-std::error_code MoveOver(const fs::path& temporary, const fs::path& target, bool& heldElsewhere) {
-    heldElsewhere = false;
-    if (::MoveFileExW(temporary.c_str(), target.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return {};
-    }
-    const DWORD error = ::GetLastError();
-    // A file open elsewhere answers "sharing violation" or "access denied": Windows does not
-    // replace a file that is open, even by a program that lets others remove it (a scanner
-    // sharing everything). Its permissions were looked at before; a file this user may remove
-    // and yet cannot replace is one that is open. Access denied is worth another try either way.
-    const bool inUse =
-        error == ERROR_SHARING_VIOLATION ||
-        (error == ERROR_ACCESS_DENIED && DeleteAccessTo(target) != DeleteAccess::Refused);
-    heldElsewhere = inUse || error == ERROR_ACCESS_DENIED;
-    return inUse ? SystemError(EBUSY) : ErrorFromWin32(error);
+    kept.written = Owned(::CreateFileW(name.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return written;
 }
 
 /// MOVEFILE_WRITE_THROUGH promises a flushed move only where the move is a copy and a deletion
@@ -569,13 +534,36 @@ std::error_code MoveOver(const fs::path& temporary, const fs::path& target, bool
 /// may write later. So the folder is flushed too, as POSIX systems fsync it: opened for writing
 /// (backup semantics open a folder), FlushFileBuffers writes its entries and the log. A folder
 /// or file system that refuses is no failure: the new list is in place by then.
-void SyncFolder(const fs::path& target) {
+Moved TemporaryFile::moveOver(const fs::path& target) {
+    Moved moved;
+    if (!::MoveFileExW(m_path.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        // A file open elsewhere answers "sharing violation" or "access denied": Windows does not
+        // replace a file that is open, even by a program that lets others remove it (a scanner
+        // sharing everything). Its permissions were looked at before; a file this user may
+        // remove and yet cannot replace is one that is open. Access denied is worth another try
+        // either way.
+        const bool inUse =
+            error == ERROR_SHARING_VIOLATION ||
+            (error == ERROR_ACCESS_DENIED && DeleteAccessTo(target) != DeleteAccess::Refused);
+        moved.heldElsewhere = inUse || error == ERROR_ACCESS_DENIED;
+        moved.error = inUse ? SystemError(EBUSY) : ErrorFromWin32(error);
+        return moved;
+    }
+    m_path.clear();
+    m_held->file.close();
+    moved.written = m_held->written.valid() && IdentityOf(HandleOf(m_held->written), moved.named);
+    if (moved.written) {
+        moved.contents = std::move(m_held->written);
+    }
     const FileHandle folder =
         Owned(::CreateFileW(FolderOf(target).c_str(), GENERIC_WRITE, ShareAll, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (folder.valid()) {
         ::FlushFileBuffers(HandleOf(folder));
     }
+    return moved;
 }
 
 } // namespace zalindo::durable
