@@ -6,6 +6,7 @@
 #include "highscore/PlayerName.h"
 #include "highscore/ScoreFiles.h"
 #include "highscore/ScoreRules.h"
+#include "support/LiteralSort.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -51,23 +52,6 @@ bool Descending(const ScoreList& list) {
     return true;
 }
 
-void LiteralSort(ScoreList& list) {
-    const std::size_t n = list.size();
-    for (std::size_t pass = 0; n >= 2 && pass < n; ++pass) {
-        for (std::size_t lower = n - 1; lower >= 1; --lower) {
-            std::string& upper = list[lower - 1];
-            std::string& below = list[lower];
-            const std::int32_t upperValue = Value(upper);
-            const std::int32_t lowerValue = Value(below);
-            if (upperValue < lowerValue) {
-                std::string movedDown = zalindo::WithScore(upper, upperValue);
-                upper = zalindo::WithScore(below, lowerValue);
-                below = std::move(movedDown);
-            }
-        }
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -96,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(Descending(sorted), "sort left a smaller score above a greater one");
     if (list.size() <= LiteralSortLimit) {
         ScoreList literal = list;
-        LiteralSort(literal);
+        testsupport::LiteralSort(literal);
         Check(sorted == literal, "sort differs from the literal pass rule");
     }
     CheckRoundTrip(sorted, "sorted list does not read back");

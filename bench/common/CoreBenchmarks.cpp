@@ -3,9 +3,10 @@
 // guard, so both measure the same thing under the same names.
 
 #include "common/CoreBenchmarks.h"
-#include "common/LiteralSort.h"
+#include "common/RandomScoreList.h"
 #include "game/GameState.h"
 #include "highscore/ScoreTable.h"
+#include "support/LiteralSort.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,7 +117,7 @@ void RegisterCoreBenchmarks(const std::vector<std::int64_t>& sortSizes) {
     benchmark::RegisterBenchmark(StepBallName, StepBallOnce);
     for (const std::int64_t n : sortSizes) {
         benchmark::RegisterBenchmark(SortTableName, SortLists<GameSort>)->Arg(n)->UseRealTime();
-        benchmark::RegisterBenchmark(LiteralSortName, SortLists<LiteralSortTable>)
+        benchmark::RegisterBenchmark(LiteralSortName, SortLists<testsupport::LiteralSort>)
             ->Arg(n)
             ->UseRealTime();
     }

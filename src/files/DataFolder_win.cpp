@@ -56,12 +56,12 @@ DataFolderState PrepareDataFolder() {
         // "Already exists" is also the answer when a file is under the name.
         const DWORD error = ::GetLastError();
         if (error != ERROR_ALREADY_EXISTS) {
-            state.error = win32::ErrnoFromWin32(error);
+            state.error = win32::ErrorFromWin32(error).value();
             return state;
         }
         const DWORD attributes = ::GetFileAttributesW(folder->c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
-            state.error = win32::ErrnoFromWin32(::GetLastError());
+            state.error = win32::ErrorFromWin32(::GetLastError()).value();
             return state;
         }
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -72,7 +72,7 @@ DataFolderState PrepareDataFolder() {
     // A link or junction to a drive that is not there is a folder by its attributes: entering
     // it tells.
     if (!::SetCurrentDirectoryW(folder->c_str())) {
-        state.error = win32::ErrnoFromWin32(::GetLastError());
+        state.error = win32::ErrorFromWin32(::GetLastError()).value();
         return state;
     }
     CopyShippedCursor(*folder);

@@ -1,10 +1,11 @@
 #include "files/DurableFile.h"
 
 #include "files/DurableFileSystem.h"
+#include "files/RetryUntil.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 
 // The durable saving as the game sees it, the same on every system: the target worked out
@@ -41,6 +42,10 @@ using NativeView = std::basic_string_view<fs::path::value_type>;
 constexpr int TemporaryNameAttempts = 100;
 // How often a writer that waits for another one's lock looks again.
 constexpr std::chrono::milliseconds LockRetryInterval{10};
+// A list another program holds open (an editor, a virus scanner, a backup) cannot be read or
+// replaced meanwhile on Windows; the save tries again this often until the lock's deadline before
+// it reports the list busy. Nothing is lost: the target keeps its contents, the caller its result.
+constexpr std::chrono::milliseconds SharingRetryInterval{50};
 
 class DurableFileErrorCategory : public std::error_category {
 public:
@@ -173,8 +178,9 @@ bool IsTemporaryName(NativeView name, NativeView prefix) {
 
 /// Removes the temporary files of `target`'s writes whose writer is gone, and tells whether a
 /// write is making one now. The caller holds the lock, under which every writer makes its
-/// temporary file; each writer also locks its own temporary file until its move, so one that
-/// is still locked is left alone whatever happened to the lock file.
+/// temporary file; where a lock file can be removed under its holder (POSIX), each writer also
+/// locks its own temporary file until its move, so one that is still locked is left alone
+/// whatever happened to the lock file.
 bool RemoveStaleTemporaries(const fs::path& target) {
     const NativeString prefix = TemporaryPrefix(target);
     bool inProgress = false;
@@ -204,41 +210,52 @@ bool HasTemporaries(const fs::path& target) {
 /// Takes the lock file `path` of `target`, waiting until `deadline` (see DurableFile::lock).
 /// `file` is the file as the caller names it, for the message when another writer holds it.
 DurableFileError TakeLock(const fs::path& path, const fs::path& target, const fs::path& file,
-                          Clock::time_point deadline, FileDescriptor& lock) {
-    for (;;) {
-        OpenedLockFile opened = OpenLockFile(path);
-        if (!opened.file.valid() && !opened.busy) {
-            return opened.failure;
-        }
-        if (opened.busy && Clock::now() >= deadline) {
-            // Held open by another program (a backup, a scanner), not locked by a copy.
-            return Failure(SystemError(EBUSY), About::LockFile, path);
-        }
-        const std::error_code lockError =
-            opened.file.valid() ? TryLock(opened.file) : DurableFileErrc::LockedElsewhere;
-        if (lockError && lockError != DurableFileErrc::LockedElsewhere) {
-            return Failure(lockError, About::Folder, FolderOf(path));
-        }
-        // A writer whose lock file was removed under it may still be writing, under a lock no
-        // longer at the name; its temporary file, locked until its move, tells.
-        if (!lockError && StillNamesLockedFile(opened.file, path) &&
-            !RemoveStaleTemporaries(target)) {
-            lock = std::move(opened.file);
-            return {};
-        }
-        if (Clock::now() >= deadline) {
-            return Failure(DurableFileErrc::LockedElsewhere, About::Target, file);
-        }
-        opened.file.close();
-        std::this_thread::sleep_for(LockRetryInterval);
-    }
+                          Clock::time_point deadline, FileHandle& lock) {
+    return RetryUntil(deadline, LockRetryInterval,
+                      [&](bool last) -> std::optional<DurableFileError> {
+                          OpenedLockFile opened = OpenLockFile(path);
+                          if (opened.busy) {
+                              // Held open by another program (a backup, a scanner), not locked by a
+                              // copy.
+                              if (last) {
+                                  return Failure(SystemError(EBUSY), About::LockFile, path);
+                              }
+                              return std::nullopt;
+                          }
+                          if (!opened.file.valid()) {
+                              return opened.failure;
+                          }
+                          const std::error_code lockError = TryLock(opened.file);
+                          if (lockError && lockError != DurableFileErrc::LockedElsewhere) {
+                              return Failure(lockError, About::Folder, FolderOf(path));
+                          }
+                          // A writer whose lock file was removed under it may still be writing,
+                          // under a lock no longer at the name; its temporary file, locked until
+                          // its move, tells.
+                          if (!lockError && StillNamesLockedFile(opened.file, path) &&
+                              !RemoveStaleTemporaries(target)) {
+                              lock = std::move(opened.file);
+                              return DurableFileError{};
+                          }
+                          if (last) {
+                              return Failure(DurableFileErrc::LockedElsewhere, About::Target, file);
+                          }
+                          return std::nullopt;
+                      });
 }
 
-OutsideFile FailedRead(OutsideFileError error, int systemError) {
-    OutsideFile result;
-    result.error = error;
-    result.systemError = systemError;
-    return result;
+/// OpenTarget, tried again until `deadline` while another program holds the target so that it
+/// cannot be read (Windows); false as OpenTarget.
+bool OpenTargetWithin(const fs::path& path, OpenedTarget& opened, Clock::time_point deadline) {
+    return RetryUntil(deadline, SharingRetryInterval, [&](bool last) -> std::optional<bool> {
+        if (!OpenTarget(path, opened)) {
+            return false;
+        }
+        if (opened.error == std::errc::device_or_resource_busy && !last) {
+            return std::nullopt;
+        }
+        return true;
+    });
 }
 
 } // namespace
@@ -269,7 +286,7 @@ std::error_code make_error_code(DurableFileErrc error) {
 
 /// The lock and the target as it was opened under it: what read() reads and replace() replaces.
 struct DurableFile::Held {
-    FileDescriptor lock;
+    FileHandle lock;
     /// The lock's deadline, which also bounds the wait for a list another program holds open
     /// (Windows).
     Clock::time_point deadline;
@@ -298,48 +315,52 @@ void DurableFile::unlock() {
 
 DurableFileError DurableFile::lock(Clock::time_point deadline) {
     unlock();
-    for (;;) {
-        const Resolution resolved = ResolveTarget(m_file);
-        if (resolved.error) {
-            return Failure(resolved.error, About::Target, m_file);
-        }
-        m_target = resolved.target;
-        auto held = std::make_unique<Held>();
-        held->deadline = deadline;
-        if (DurableFileError failure =
-                TakeLock(lockFile(), m_target, m_file, deadline, held->lock)) {
-            return failure;
-        }
-        // Under the lock the name must still lead to the target beside whose lock file this is
-        // (a writer that found it elsewhere has locked elsewhere), and the target is opened now,
-        // so that what is read under the lock is what is replaced.
-        const Resolution again = ResolveTarget(m_file);
-        if (!again.error && again.target == m_target &&
-            OpenTarget(m_target, held->target, deadline)) {
-            m_held = std::move(held);
-            return {};
-        }
-        held.reset();
-        if (Clock::now() >= deadline) {
-            return Failure(DurableFileErrc::LockLost, About::Target, m_file);
-        }
-        std::this_thread::sleep_for(LockRetryInterval);
-    }
+    return RetryUntil(deadline, LockRetryInterval,
+                      [&](bool last) -> std::optional<DurableFileError> {
+                          const Resolution resolved = ResolveTarget(m_file);
+                          if (resolved.error) {
+                              return Failure(resolved.error, About::Target, m_file);
+                          }
+                          m_target = resolved.target;
+                          auto held = std::make_unique<Held>();
+                          held->deadline = deadline;
+                          if (DurableFileError failure =
+                                  TakeLock(lockFile(), m_target, m_file, deadline, held->lock)) {
+                              return failure;
+                          }
+                          // Under the lock the name must still lead to the target beside whose lock
+                          // file this is (a writer that found it elsewhere has locked elsewhere),
+                          // and the target is opened now, so that what is read under the lock is
+                          // what is replaced.
+                          const Resolution again = ResolveTarget(m_file);
+                          if (!again.error && again.target == m_target &&
+                              OpenTargetWithin(m_target, held->target, deadline)) {
+                              m_held = std::move(held);
+                              return DurableFileError{};
+                          }
+                          if (last) {
+                              return Failure(DurableFileErrc::LockLost, About::Target, m_file);
+                          }
+                          return std::nullopt;
+                      });
 }
 
 OutsideFile DurableFile::read(std::size_t maxBytes) const {
     if (!m_held) {
-        return FailedRead(OutsideFileError::System, ENOLCK);
+        return OutsideFile::Failed(OutsideFileError::System, ENOLCK);
     }
     const OpenedTarget& target = m_held->target;
     if (!target.named.exists) {
-        return FailedRead(OutsideFileError::Missing, ENOENT);
+        return OutsideFile::Failed(OutsideFileError::Missing, ENOENT);
     }
-    if (target.error == EISDIR) {
-        return FailedRead(OutsideFileError::NotRegular, EISDIR);
+    if (target.error == std::errc::is_a_directory) {
+        return OutsideFile::Failed(OutsideFileError::NotRegular, EISDIR);
     }
     if (!target.contents.valid()) {
-        return FailedRead(OutsideFileError::System, target.error);
+        OutsideFile failed;
+        failed.error = OutsideFileError::System;
+        failed.systemError = target.error;
+        return failed;
     }
     return ReadOutsideFile(target.contents, maxBytes);
 }
@@ -357,7 +378,15 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
         return targetLost();
     }
     const Clock::time_point deadline = m_held->deadline;
-    if (DurableFileError refused = RefuseProtectedFile(m_file, m_target, former, deadline)) {
+    const DurableFileError refused = RetryUntil(
+        deadline, SharingRetryInterval, [this](bool last) -> std::optional<DurableFileError> {
+            DurableFileError refusal = RefuseProtectedFile(m_file, m_target);
+            if (refusal.code == std::errc::device_or_resource_busy && !last) {
+                return std::nullopt;
+            }
+            return refusal;
+        });
+    if (refused) {
         return refused;
     }
 
@@ -382,15 +411,30 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
         temporary.discard();
         return targetLost();
     }
-    const auto stillThere = [this, &former] {
-        return StillLeadsTo(m_file, m_target, former);
-    };
-    if (const std::error_code error =
-            MoveOver(temporary.path(), m_target, m_held->target, deadline, stillThere)) {
+    // No handle of the game's may stand in the way of the move (Windows replaces no open file);
+    // while another program's does, the move is tried again as long as the target is the one
+    // read under the lock.
+    m_held->target.contents.close();
+    bool again = false;
+    const std::error_code moveError = RetryUntil(
+        deadline, SharingRetryInterval, [&](bool last) -> std::optional<std::error_code> {
+            if (std::exchange(again, true) && !StillLeadsTo(m_file, m_target, former)) {
+                return DurableFileErrc::LockLost;
+            }
+            bool heldElsewhere = false;
+            const std::error_code error = MoveOver(temporary.path(), m_target, heldElsewhere);
+            if (error && heldElsewhere && !last) {
+                return std::nullopt;
+            }
+            return error;
+        });
+    if (const std::error_code error = moveError) {
         if (error == DurableFileErrc::LockLost) {
             temporary.discard();
             return targetLost();
         }
+        // The target is still there: read() reads it as it is.
+        static_cast<void>(OpenTargetWithin(m_target, m_held->target, deadline));
         if (error == std::errc::no_such_file_or_directory && temporary.removed()) {
             // Someone removed the temporary file; the target is still there.
             const fs::path removed = temporary.path();
@@ -400,14 +444,15 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
         return Failure(error, About::Target, m_file);
     }
     Named written;
-    FileDescriptor contents;
+    FileHandle contents;
     if (temporary.becomeTarget(written, contents)) {
         m_held->target.named = written;
         m_held->target.contents = std::move(contents);
     } else {
-        static_cast<void>(OpenTarget(m_target, m_held->target, m_held->deadline));
+        static_cast<void>(OpenTargetWithin(m_target, m_held->target, deadline));
     }
-    m_held->target.error = m_held->target.contents.valid() ? 0 : EACCES;
+    m_held->target.error =
+        m_held->target.contents.valid() ? std::error_code() : SystemError(EACCES);
     SyncFolder(m_target);
     return {};
 }
@@ -423,7 +468,7 @@ void DurableFile::removeLeftoverTemporaries() {
         return; // nothing to do, and no lock file is made for nothing
     }
     // Taking the lock removes them; a write in progress keeps them. It is released at once.
-    FileDescriptor lock;
+    FileHandle lock;
     static_cast<void>(TakeLock(lockFile(), m_target, m_file, Clock::now(), lock));
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 
 // What the durable saving asks of the system. DurableFile.cpp keeps the saving's own logic (the
-// lock's start-over loop and its deadline, the checks before the move, the temporary files' names
-// and their clean-up, the errors); DurableFile_unix.cpp and DurableFile_win.cpp make these calls
-// with each system's means. Internal to the durable saving: nothing else includes it.
+// lock's start-over loop and its deadline, every wait, the checks before the move, the temporary
+// files' names and their clean-up, the errors); DurableFile_unix.cpp and DurableFile_win.cpp do
+// each of these once, with each system's means, and say what they found: EBUSY when another
+// program holds a file so that the game is kept out for now, which the caller waits for.
+// Internal to the durable saving: nothing else includes it.
 
 #include "files/DurableFile.h"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -78,20 +79,20 @@ struct OpenedTarget {
     /// What the target's name named.
     Named named;
     /// The target opened for reading, when it exists and could be opened.
-    FileDescriptor contents;
+    FileHandle contents;
     /// Why it could not be opened, when it exists (EACCES for a file this user may not read,
     /// EISDIR for a folder).
-    int error = 0;
+    std::error_code error;
 };
-/// Opens `path`, the target just worked out under the lock, into `opened`. False when it has
-/// become a link since, or cannot be looked at: the target is to be worked out again. Where
-/// another program can hold the file open so that it cannot be read (Windows, a program sharing
-/// nothing), waits for it until `deadline`, as for the lock, and then gives EBUSY.
-bool OpenTarget(const fs::path& path, OpenedTarget& opened, Clock::time_point deadline);
+/// Opens `path`, the target just worked out under the lock, into `opened`, once. False when it
+/// has become a link since, or cannot be looked at: the target is to be worked out again. EBUSY
+/// in `opened.error` while another program holds the file open so that it cannot be read
+/// (Windows, a program sharing nothing): worth another try.
+bool OpenTarget(const fs::path& path, OpenedTarget& opened);
 
 /// The lock file opened, or why not.
 struct OpenedLockFile {
-    FileDescriptor file;
+    FileHandle file;
     /// Another program holds it in a way that keeps the game out for now: waited on like a lock.
     /// No copy of the game keeps another out so (they share the lock file with each other), so
     /// when the wait is over it is reported as the lock file's, not as another copy's save.
@@ -103,15 +104,16 @@ struct OpenedLockFile {
 OpenedLockFile OpenLockFile(const fs::path& path);
 /// Takes the exclusive lock on the open lock file without waiting: {} when taken,
 /// DurableFileErrc::LockedElsewhere while another writer holds it, or the system's error.
-std::error_code TryLock(const FileDescriptor& lock);
+std::error_code TryLock(const FileHandle& lock);
 /// Whether the lock file's name still names the file `lock` is held on. A lock file removed or
 /// replaced guards nothing: the next writer would lock the new file under the name.
-bool StillNamesLockedFile(const FileDescriptor& lock, const fs::path& path);
+bool StillNamesLockedFile(const FileHandle& lock, const fs::path& path);
 
 /// What became of a temporary file (by its name) that the lock's holder found.
 enum class Leftover {
     Removed,      ///< its writer is gone: removed
-    BeingWritten, ///< its writer still holds it: a write is in progress
+    BeingWritten, ///< its writer still holds it: a write is in progress (POSIX, where a lock
+                  ///< file can be removed under its holder; on Windows it cannot)
     LeftAlone,    ///< not a file of the game's (a folder, a link) or it could not be told
 };
 Leftover RemoveLeftover(const fs::path& temporary);
@@ -120,14 +122,14 @@ Leftover RemoveLeftover(const fs::path& temporary);
 unsigned long ProcessId();
 
 /// A move needs only the folder's permission, so it would replace a file the player protected:
-/// refuses the target `target` (`former` as it was under the lock) when it is protected or this
-/// user may not write it, about `file` as the caller named it (or the folder). Windows waits
-/// until `deadline` while another program holds it open.
-DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& target,
-                                     const Named& former, Clock::time_point deadline);
+/// refuses the target `target` when it is protected or this user may not write it, about `file`
+/// as the caller named it (or the folder), looking once. EBUSY (Target) while another program
+/// holds it open so that it cannot be written (Windows): worth another try.
+DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& target);
 
-/// A temporary file beside the target that removes itself unless it was moved into place. It is
-/// marked as being written (locked) until then, so that RemoveLeftover leaves it alone.
+/// A temporary file beside the target that removes itself unless it was moved into place. On
+/// POSIX it is marked as being written (flock) until then, so that RemoveLeftover leaves it
+/// alone even when the lock file was removed under its writer.
 class TemporaryFile {
 public:
     TemporaryFile();
@@ -147,7 +149,7 @@ public:
     /// After the move the name belongs to the target; nothing is left to remove. Tells what was
     /// written as `named` and hands a descriptor for reading it as `contents` (invalid when it
     /// could not be opened); false when what was written cannot be told.
-    bool becomeTarget(Named& named, FileDescriptor& contents);
+    bool becomeTarget(Named& named, FileHandle& contents);
     /// Closes and removes the file (unless it became the target).
     void discard();
 
@@ -161,12 +163,11 @@ private:
     fs::path m_path;
 };
 
-/// Moves `temporary` over `target` durably: {} or the system's error; DurableFileErrc::LockLost
-/// when, while a move waits, the target is no longer `stillThere`. `opened` is the target as the
-/// game holds it open: where an open file stands in the way of the move (Windows), it is closed
-/// for the move and opened again when the move fails.
-std::error_code MoveOver(const fs::path& temporary, const fs::path& target, OpenedTarget& opened,
-                         Clock::time_point deadline, const std::function<bool()>& stillThere);
+/// Moves `temporary` over `target` durably, once: {} or the system's error. `heldElsewhere`
+/// tells whether another program holding the target open may be what stood in the way (Windows
+/// replaces no file that is open, not even the game's own: the caller lets go of its own first),
+/// so that another try may go through.
+std::error_code MoveOver(const fs::path& temporary, const fs::path& target, bool& heldElsewhere);
 /// Makes the move itself durable where the move alone does not.
 void SyncFolder(const fs::path& target);
 

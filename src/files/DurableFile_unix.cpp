@@ -21,6 +21,10 @@ namespace zalindo::durable {
 
 namespace {
 
+int Descriptor(const FileHandle& file) {
+    return static_cast<int>(file.get());
+}
+
 // The lock file's mode whatever the umask: other players' copies sharing the folder need to
 // open it, for reading at least.
 constexpr mode_t LockFileMode = 0644;
@@ -88,22 +92,22 @@ private:
     bool m_blocked = false;
 };
 
-/// Writes all of `bytes`; returns 0, or the system's error.
-int WriteAll(int fd, std::string_view bytes) {
+/// Writes all of `bytes`; returns {} or the system's error.
+std::error_code WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return errno;
+            return SystemError(errno);
         }
         if (written == 0) {
-            return EIO;
+            return SystemError(EIO);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return 0;
+    return {};
 }
 
 /// A game run as root in a player's folder (sudo keeping the home folder) must leave the
@@ -144,9 +148,9 @@ bool LookAt(const fs::path& path, Named& named) {
 
 LinkStep LookThroughLink(const fs::path& name) {
     LinkStep step;
-    FileDescriptor fd(::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    FileHandle fd(::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+    if (!fd.valid() || ::fstat(Descriptor(fd), &info) != 0) {
         step.kind =
             errno == ENOENT || errno == ENOTDIR ? LinkStep::Kind::Missing : LinkStep::Kind::Unseen;
         return step;
@@ -161,7 +165,7 @@ LinkStep LookThroughLink(const fs::path& name) {
     }
     std::string text(PATH_MAX, '\0');
     // An empty name reads the link the descriptor holds.
-    const ssize_t length = ::readlinkat(fd.get(), "", text.data(), text.size());
+    const ssize_t length = ::readlinkat(Descriptor(fd), "", text.data(), text.size());
     if (length < 0 || static_cast<std::size_t>(length) >= text.size()) {
         step.kind = LinkStep::Kind::Unreadable;
         step.error = SystemError(length < 0 ? errno : ENAMETOOLONG);
@@ -173,13 +177,12 @@ LinkStep LookThroughLink(const fs::path& name) {
     return step;
 }
 
-bool OpenTarget(const fs::path& path, OpenedTarget& opened, Clock::time_point /*deadline*/) {
-    opened.contents = FileDescriptor();
-    opened.error = 0;
-    FileDescriptor fd(
-        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+bool OpenTarget(const fs::path& path, OpenedTarget& opened) {
+    opened.contents = FileHandle();
+    opened.error.clear();
+    FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     struct stat info {};
-    if (fd.valid() && ::fstat(fd.get(), &info) == 0) {
+    if (fd.valid() && ::fstat(Descriptor(fd), &info) == 0) {
         opened.named = NamedOf(info);
         opened.contents = std::move(fd);
         return true;
@@ -192,7 +195,7 @@ bool OpenTarget(const fs::path& path, OpenedTarget& opened, Clock::time_point /*
         return false;
     }
     if (opened.named.exists) {
-        opened.error = error;
+        opened.error = SystemError(error);
     }
     return true;
 }
@@ -201,15 +204,14 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
     constexpr int Flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
     OpenedLockFile opened;
     const auto lockFileFailure = [&opened, &path](std::error_code code) {
-        opened.file = FileDescriptor();
+        opened.file = FileHandle();
         opened.failure = Failure(code, About::LockFile, path);
         return std::move(opened);
     };
     for (;;) {
-        FileDescriptor created(
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | Flags, LockFileMode));
+        FileHandle created(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | Flags, LockFileMode));
         if (created.valid()) {
-            ::fchmod(created.get(), LockFileMode);
+            ::fchmod(Descriptor(created), LockFileMode);
             opened.file = std::move(created);
             return opened;
         }
@@ -218,7 +220,7 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
             opened.failure = Failure(SystemError(error), About::Folder, FolderOf(path));
             return opened;
         }
-        FileDescriptor fd(::open(path.c_str(), O_RDWR | Flags));
+        FileHandle fd(::open(path.c_str(), O_RDWR | Flags));
         if (!fd.valid() && errno == EROFS) {
             // The file system is read-only: nothing can be saved there, whatever the lock file.
             opened.failure = Failure(SystemError(EROFS), About::Folder, FolderOf(path));
@@ -226,7 +228,7 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
         }
         if (!fd.valid() && errno == EACCES) {
             // Made by another user's copy of the game: a lock needs no write access.
-            fd = FileDescriptor(::open(path.c_str(), O_RDONLY | Flags));
+            fd = FileHandle(::open(path.c_str(), O_RDONLY | Flags));
         }
         if (!fd.valid()) {
             if (errno == ENOENT) {
@@ -235,7 +237,7 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
             return lockFileFailure(SystemError(errno)); // ELOOP: a symbolic link
         }
         struct stat info {};
-        if (::fstat(fd.get(), &info) != 0) {
+        if (::fstat(Descriptor(fd), &info) != 0) {
             return lockFileFailure(SystemError(errno));
         }
         if (S_ISDIR(info.st_mode)) {
@@ -246,16 +248,16 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
         }
         if (info.st_uid == ::geteuid() && (info.st_mode & 0444) != 0444) {
             // Made before lock files were made readable to all: let the others in from now on.
-            ::fchmod(fd.get(), (info.st_mode & 07777) | 0444);
+            ::fchmod(Descriptor(fd), (info.st_mode & 07777) | 0444);
         }
         opened.file = std::move(fd);
         return opened;
     }
 }
 
-std::error_code TryLock(const FileDescriptor& lock) {
+std::error_code TryLock(const FileHandle& lock) {
     int result = 0;
-    while ((result = ::flock(lock.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    while ((result = ::flock(Descriptor(lock), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (result == 0) {
         return {};
@@ -266,21 +268,21 @@ std::error_code TryLock(const FileDescriptor& lock) {
     return SystemError(errno);
 }
 
-bool StillNamesLockedFile(const FileDescriptor& lock, const fs::path& path) {
+bool StillNamesLockedFile(const FileHandle& lock, const fs::path& path) {
     struct stat locked {};
     struct stat current {};
-    return ::fstat(lock.get(), &locked) == 0 && ::lstat(path.c_str(), &current) == 0 &&
+    return ::fstat(Descriptor(lock), &locked) == 0 && ::lstat(path.c_str(), &current) == 0 &&
            locked.st_dev == current.st_dev && locked.st_ino == current.st_ino;
 }
 
 Leftover RemoveLeftover(const fs::path& temporary) {
-    FileDescriptor fd(
+    FileHandle fd(
         ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
     struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!fd.valid() || ::fstat(Descriptor(fd), &info) != 0 || !S_ISREG(info.st_mode)) {
         return Leftover::LeftAlone;
     }
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(Descriptor(fd), LOCK_EX | LOCK_NB) != 0) {
         return errno == EWOULDBLOCK ? Leftover::BeingWritten : Leftover::LeftAlone;
     }
     ::unlink(temporary.c_str());
@@ -294,13 +296,13 @@ unsigned long ProcessId() {
 /// Refuses when the file has no write permission for anyone (which binds root too, who may open
 /// any file for writing) and when this user may not open it for writing (its permission bits,
 /// an access list, the immutable or append-only attribute, a read-only file system).
-DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& target,
-                                     const Named& former, Clock::time_point /*deadline*/) {
-    if (former.exists && S_ISREG(former.attributes) &&
-        (former.attributes & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& target) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         return Failure(SystemError(EACCES), About::Target, file);
     }
-    const FileDescriptor fd(
+    const FileHandle fd(
         ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     // ELOOP: a link now, which the look before the rename finds.
     const int error = fd.valid() ? 0 : errno;
@@ -318,8 +320,8 @@ DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& targe
 /// target. SIGXFSZ stays blocked while the file lives, through its rename and clean-up.
 struct TemporaryFile::Held {
     FileSizeSignalBlock signalBlock;
-    FileDescriptor file;
-    FileDescriptor writing;
+    FileHandle file;
+    FileHandle writing;
     /// What was written, as fstat tells it before the close.
     struct stat written {};
 };
@@ -331,39 +333,39 @@ TemporaryFile::~TemporaryFile() {
 }
 
 std::error_code TemporaryFile::create(const fs::path& candidate) {
-    FileDescriptor fd(
+    FileHandle fd(
         ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (!fd.valid()) {
         return SystemError(errno);
     }
     // A descriptor of its own, since the written one is closed before the rename.
     m_held->writing =
-        FileDescriptor(::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
+        FileHandle(::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
     if (m_held->writing.valid()) {
-        ::flock(m_held->writing.get(), LOCK_EX | LOCK_NB);
+        ::flock(Descriptor(m_held->writing), LOCK_EX | LOCK_NB);
     }
     m_held->file = std::move(fd);
     return {};
 }
 
 std::error_code TemporaryFile::write(std::string_view bytes, const Named& former) {
-    const int fd = m_held->file.get();
+    const int fd = Descriptor(m_held->file);
     KeepOwnership(fd, former, FolderOf(m_path));
     // Keep the permissions the target had; a new file gets the usual 0666 less umask.
     if (former.exists && S_ISREG(former.attributes)) {
         ::fchmod(fd, former.attributes & KeptPermissions);
     }
-    int error = WriteAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0) {
-        error = errno;
+    std::error_code error = WriteAll(fd, bytes);
+    if (!error && ::fsync(fd) != 0) {
+        error = SystemError(errno);
     }
-    if (error == 0 && ::fstat(fd, &m_held->written) != 0) {
-        error = errno;
+    if (!error && ::fstat(fd, &m_held->written) != 0) {
+        error = SystemError(errno);
     }
-    if (error == 0 && !m_held->file.close()) {
-        error = errno;
+    if (!error && !m_held->file.close()) {
+        error = SystemError(errno);
     }
-    return error == 0 ? std::error_code() : SystemError(error);
+    return error;
 }
 
 bool TemporaryFile::removed() const {
@@ -371,10 +373,10 @@ bool TemporaryFile::removed() const {
     return ::lstat(m_path.c_str(), &info) != 0;
 }
 
-bool TemporaryFile::becomeTarget(Named& named, FileDescriptor& contents) {
+bool TemporaryFile::becomeTarget(Named& named, FileHandle& contents) {
     m_path.clear();
     if (m_held->writing.valid()) {
-        ::flock(m_held->writing.get(), LOCK_UN);
+        ::flock(Descriptor(m_held->writing), LOCK_UN);
     }
     named = NamedOf(m_held->written);
     contents = std::move(m_held->writing);
@@ -390,9 +392,9 @@ void TemporaryFile::discard() {
     m_held->writing.close();
 }
 
-std::error_code MoveOver(const fs::path& temporary, const fs::path& target,
-                         OpenedTarget& /*opened*/, Clock::time_point /*deadline*/,
-                         const std::function<bool()>& /*stillThere*/) {
+std::error_code MoveOver(const fs::path& temporary, const fs::path& target, bool& heldElsewhere) {
+    // Another program's open file never stands in the way of a rename here.
+    heldElsewhere = false;
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         return SystemError(errno);
     }
@@ -402,9 +404,9 @@ std::error_code MoveOver(const fs::path& temporary, const fs::path& target,
 /// The new file is already in place when this runs, so a folder that cannot be synced (some
 /// file systems refuse) is not reported as a failure.
 void SyncFolder(const fs::path& target) {
-    FileDescriptor fd(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileHandle fd(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) {
-        ::fsync(fd.get());
+        ::fsync(Descriptor(fd));
     }
 }
 

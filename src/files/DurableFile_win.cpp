@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <aclapi.h>
@@ -27,12 +24,10 @@ namespace zalindo::durable {
 
 namespace {
 
-using win32::ErrnoFromWin32;
+using win32::ErrorFromWin32;
+using win32::HandleOf;
+using win32::Owned;
 
-// A list another program holds open (an editor, a virus scanner, a backup) cannot be replaced
-// meanwhile; the write tries again until the lock's deadline before it reports the list busy.
-// Nothing is lost: the target keeps its contents, the caller its result.
-constexpr std::chrono::milliseconds SharingRetryInterval{50};
 // What a replaced list keeps of its attributes: what the player set (hidden, not indexed) and the
 // archive mark. Never read-only (refused before), system, temporary or offline.
 constexpr DWORD KeptAttributes =
@@ -41,46 +36,6 @@ constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 // Windows' byte-range locks are mandatory for the locked bytes, so the byte that is locked lies
 // far past the end of any lock or temporary file: reading and writing the file stay free.
 constexpr DWORD LockedByteHigh = 0x7FFFFFFF;
-
-std::error_code Win32Error(DWORD error) {
-    return SystemError(ErrnoFromWin32(error));
-}
-
-/// Owns a Windows handle.
-class Handle {
-public:
-    Handle() = default;
-    explicit Handle(HANDLE handle) : m_handle(handle) {}
-    Handle(Handle&& other) noexcept
-        : m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        if (this != &other) {
-            close();
-            m_handle = std::exchange(other.m_handle, INVALID_HANDLE_VALUE);
-        }
-        return *this;
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() { close(); }
-
-    HANDLE get() const { return m_handle; }
-    bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
-    HANDLE release() { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
-    void close() {
-        if (valid()) {
-            ::CloseHandle(m_handle);
-        }
-        m_handle = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-};
-
-HANDLE HandleOf(const FileDescriptor& fd) {
-    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd.get()));
-}
 
 /// The user this program runs as, for the owner of symbolic links.
 class TokenUser {
@@ -187,13 +142,13 @@ bool LinkText(HANDLE link, ULONG tag, fs::path& text, bool& relative) {
 
 /// Opens whatever is under `path` itself (a link is not followed, a folder opens too) for its
 /// attributes and, when it may, its owner.
-Handle OpenNameItself(const fs::path& path) {
+FileHandle OpenNameItself(const fs::path& path) {
     constexpr DWORD Flags = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
-    Handle handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, ShareAll,
-                                nullptr, OPEN_EXISTING, Flags, nullptr));
+    FileHandle handle = Owned(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                            ShareAll, nullptr, OPEN_EXISTING, Flags, nullptr));
     if (!handle.valid() && ::GetLastError() == ERROR_ACCESS_DENIED) {
-        handle = Handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr,
-                                      OPEN_EXISTING, Flags, nullptr));
+        handle = Owned(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr,
+                                     OPEN_EXISTING, Flags, nullptr));
     }
     return handle;
 }
@@ -288,8 +243,8 @@ enum class DeleteAccess {
     Refused, ///< this user may not remove it (or it cannot be told)
 };
 DeleteAccess DeleteAccessTo(const fs::path& target) {
-    const Handle file(
-        ::CreateFileW(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    const FileHandle file =
+        Owned(::CreateFileW(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
     if (file.valid()) {
         return DeleteAccess::Granted;
     }
@@ -299,70 +254,32 @@ DeleteAccess DeleteAccessTo(const fs::path& target) {
 
 /// A move needs only the folder's permission, so it would replace a file the player protected.
 /// Refuses a file marked read-only (which binds administrators too) and one this user may not
-/// open for writing; waits, until `deadline`, while another program holds it open so that it
-/// cannot be written.
-std::error_code ProtectedFileError(const fs::path& target, Clock::time_point deadline) {
-    for (;;) {
-        const DWORD attributes = AttributesOf(target);
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_FILE_NOT_FOUND) {
-                return {}; // a new list
-            }
-            return Win32Error(error);
-        }
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return SystemError(EISDIR);
-        }
-        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            return SystemError(EACCES);
-        }
-        const Handle file(::CreateFileW(target.c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr));
-        if (file.valid()) {
-            return {};
-        }
+/// open for writing; EBUSY while another program holds it open so that it cannot be written.
+std::error_code ProtectedFileError(const fs::path& target) {
+    const DWORD attributes = AttributesOf(target);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) {
-            return {};
+            return {}; // a new list
         }
-        if (error != ERROR_SHARING_VIOLATION || Clock::now() >= deadline) {
-            return Win32Error(error);
-        }
-        std::this_thread::sleep_for(SharingRetryInterval);
+        return ErrorFromWin32(error);
     }
-}
-
-/// Moves `temporary` over `target`, durably, waiting until `deadline` while another program
-/// holds the target open; returns the error of the last attempt, or LockLost when, meanwhile,
-/// the target is no longer `stillThere`.
-std::error_code MoveWhenFree(const fs::path& temporary, const fs::path& target,
-                             Clock::time_point deadline, const std::function<bool()>& stillThere) {
-    for (;;) {
-        if (::MoveFileExW(temporary.c_str(), target.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return {};
-        }
-        const DWORD error = ::GetLastError();
-        // A file open elsewhere answers "sharing violation" or "access denied": Windows does not
-        // replace a file that is open, even by a program that lets others remove it (a scanner
-        // sharing everything). Its permissions were looked at before; a file this user may
-        // remove and yet cannot replace is one that is open.
-        const bool inUse =
-            error == ERROR_SHARING_VIOLATION ||
-            (error == ERROR_ACCESS_DENIED && DeleteAccessTo(target) != DeleteAccess::Refused);
-        if (!inUse && error != ERROR_ACCESS_DENIED) {
-            return Win32Error(error);
-        }
-        if (Clock::now() >= deadline) {
-            return inUse ? SystemError(EBUSY) : Win32Error(error);
-        }
-        std::this_thread::sleep_for(SharingRetryInterval);
-        if (!stillThere()) {
-            return DurableFileErrc::LockLost;
-        }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return SystemError(EISDIR);
     }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return SystemError(EACCES);
+    }
+    const FileHandle file = Owned(
+        ::CreateFileW(target.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file.valid()) {
+        return {};
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) {
+        return {};
+    }
+    return ErrorFromWin32(error); // a sharing violation is EBUSY
 }
 
 } // namespace
@@ -372,23 +289,23 @@ const int MaxLinkHops = 31;
 
 bool LookAt(const fs::path& path, Named& named) {
     named = Named{};
-    const Handle handle = OpenNameItself(path);
+    const FileHandle handle = OpenNameItself(path);
     if (!handle.valid()) {
         const DWORD error = ::GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
     Named seen;
-    if (!IdentityOf(handle.get(), seen)) {
+    if (!IdentityOf(HandleOf(handle), seen)) {
         return false;
     }
     named = seen;
-    named.link = LinkTagOf(handle.get()) != 0;
+    named.link = LinkTagOf(HandleOf(handle)) != 0;
     return true;
 }
 
 LinkStep LookThroughLink(const fs::path& name) {
     LinkStep step;
-    const Handle handle = OpenNameItself(name);
+    const FileHandle handle = OpenNameItself(name);
     if (!handle.valid()) {
         const DWORD error = ::GetLastError();
         step.kind = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
@@ -396,20 +313,20 @@ LinkStep LookThroughLink(const fs::path& name) {
                         : LinkStep::Kind::Unseen;
         return step;
     }
-    const ULONG tag = LinkTagOf(handle.get());
+    const ULONG tag = LinkTagOf(HandleOf(handle));
     if (tag == 0) {
         step.kind = LinkStep::Kind::NotLink;
         return step;
     }
-    if (!MayFollowLink(handle.get())) {
+    if (!MayFollowLink(HandleOf(handle))) {
         step.kind = LinkStep::Kind::ForeignLink;
         return step;
     }
     fs::path text;
     bool relative = false;
-    if (!LinkText(handle.get(), tag, text, relative)) {
+    if (!LinkText(HandleOf(handle), tag, text, relative)) {
         step.kind = LinkStep::Kind::Unreadable;
-        step.error = Win32Error(::GetLastError());
+        step.error = ErrorFromWin32(::GetLastError());
         return step;
     }
     step.kind = LinkStep::Kind::Link;
@@ -418,39 +335,24 @@ LinkStep LookThroughLink(const fs::path& name) {
     return step;
 }
 
-bool OpenTarget(const fs::path& path, OpenedTarget& opened, Clock::time_point deadline) {
-    opened.contents = FileDescriptor();
-    opened.error = 0;
+bool OpenTarget(const fs::path& path, OpenedTarget& opened) {
+    opened.contents = FileHandle();
+    opened.error.clear();
     // Every share mode: holding the list open under the lock keeps out no other program (but
     // one that would move another file over it meanwhile). Opened as the system opens it (a file
     // kept in the cloud is fetched), then checked to be what the name itself names: no link put
     // there since the target was worked out. A program that holds the list open sharing nothing
-    // (an editor saving it, a backup) keeps it from being read: waited for as for the lock.
-    Handle file;
-    for (;;) {
-        file = Handle(::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.valid() || ::GetLastError() != ERROR_SHARING_VIOLATION ||
-            Clock::now() >= deadline) {
-            break;
-        }
-        std::this_thread::sleep_for(SharingRetryInterval);
-    }
+    // (an editor saving it, a backup) keeps it from being read: a sharing violation, EBUSY.
+    FileHandle file = Owned(::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     const DWORD openError = file.valid() ? 0 : ::GetLastError();
     BY_HANDLE_FILE_INFORMATION info{};
-    if (file.valid() && ::GetFileInformationByHandle(file.get(), &info)) {
+    if (file.valid() && ::GetFileInformationByHandle(HandleOf(file), &info)) {
         if (!LookAt(path, opened.named) || opened.named.link || !opened.named.exists ||
             !opened.named.sameFile(NamedOf(info))) {
             return false;
         }
-        const int fd =
-            ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file.get()), _O_RDONLY | _O_BINARY);
-        if (fd < 0) {
-            opened.error = EMFILE;
-            return true;
-        }
-        file.release(); // the descriptor owns it now
-        opened.contents = FileDescriptor(fd);
+        opened.contents = std::move(file);
         return true;
     }
     if (!LookAt(path, opened.named) || opened.named.link) {
@@ -458,8 +360,8 @@ bool OpenTarget(const fs::path& path, OpenedTarget& opened, Clock::time_point de
     }
     if (opened.named.exists) {
         opened.error = (opened.named.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                           ? EISDIR
-                           : ErrnoFromWin32(openError != 0 ? openError : ::GetLastError());
+                           ? SystemError(EISDIR)
+                           : ErrorFromWin32(openError != 0 ? openError : ::GetLastError());
     }
     return true;
 }
@@ -484,13 +386,13 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
     // dot-files of other systems.
     constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     constexpr DWORD Flags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT;
-    Handle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
-                              OPEN_ALWAYS, Flags, nullptr));
+    FileHandle file = Owned(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, Share,
+                                          nullptr, OPEN_ALWAYS, Flags, nullptr));
     if (!file.valid() && ::GetLastError() == ERROR_ACCESS_DENIED &&
         AttributesOf(path) != INVALID_FILE_ATTRIBUTES) {
         // Made by another user's copy of the game: a lock needs no write access.
-        file = Handle(::CreateFileW(path.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING,
-                                    Flags, nullptr));
+        file = Owned(::CreateFileW(path.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING, Flags,
+                                   nullptr));
     }
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
@@ -500,17 +402,17 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
         }
         if (AttributesOf(path) == INVALID_FILE_ATTRIBUTES) {
             // The folder refuses it (or is not there).
-            opened.failure = Failure(Win32Error(error), About::Folder, FolderOf(path));
+            opened.failure = Failure(ErrorFromWin32(error), About::Folder, FolderOf(path));
             return opened;
         }
-        return lockFileFailure(Win32Error(error));
+        return lockFileFailure(ErrorFromWin32(error));
     }
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+    if (::GetFileType(HandleOf(file)) != FILE_TYPE_DISK) {
         return lockFileFailure(DurableFileErrc::NotRegularFile);
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file.get(), &info)) {
-        return lockFileFailure(Win32Error(::GetLastError()));
+    if (!::GetFileInformationByHandle(HandleOf(file), &info)) {
+        return lockFileFailure(ErrorFromWin32(::GetLastError()));
     }
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return lockFileFailure(SystemError(EISDIR));
@@ -518,16 +420,11 @@ OpenedLockFile OpenLockFile(const fs::path& path) {
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         return lockFileFailure(SystemError(ELOOP));
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file.get()), _O_BINARY);
-    if (fd < 0) {
-        return lockFileFailure(SystemError(EMFILE));
-    }
-    file.release(); // the descriptor owns it now
-    opened.file = FileDescriptor(fd);
+    opened.file = std::move(file);
     return opened;
 }
 
-std::error_code TryLock(const FileDescriptor& lock) {
+std::error_code TryLock(const FileHandle& lock) {
     const DWORD error = LockWithoutWaiting(HandleOf(lock));
     if (error == 0) {
         return {};
@@ -535,33 +432,33 @@ std::error_code TryLock(const FileDescriptor& lock) {
     if (error == ERROR_LOCK_VIOLATION) {
         return DurableFileErrc::LockedElsewhere;
     }
-    return Win32Error(error);
+    return ErrorFromWin32(error);
 }
 
-bool StillNamesLockedFile(const FileDescriptor& lock, const fs::path& path) {
+bool StillNamesLockedFile(const FileHandle& lock, const fs::path& path) {
     // Attributes only: such an open is not kept out by any other program's share mode.
-    const Handle current(::CreateFileW(
+    const FileHandle current = Owned(::CreateFileW(
         path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     Named locked;
     Named named;
     return current.valid() && IdentityOf(HandleOf(lock), locked) &&
-           IdentityOf(current.get(), named) && locked.sameFile(named);
+           IdentityOf(HandleOf(current), named) && locked.sameFile(named);
 }
 
 Leftover RemoveLeftover(const fs::path& temporary) {
-    Handle file(::CreateFileW(temporary.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    FileHandle file = Owned(::CreateFileW(
+        temporary.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK ||
-        !::GetFileInformationByHandle(file.get(), &info) ||
+    if (!file.valid() || ::GetFileType(HandleOf(file)) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(HandleOf(file), &info) ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
         return Leftover::LeftAlone;
     }
-    if (const DWORD lockError = LockWithoutWaiting(file.get()); lockError != 0) {
-        return lockError == ERROR_LOCK_VIOLATION ? Leftover::BeingWritten : Leftover::LeftAlone;
-    }
+    // No copy of the game writes one but under the lock, which the caller holds: the lock file is
+    // opened without FILE_SHARE_DELETE, so nobody removes or replaces it while a copy holds it,
+    // and no other writer can be between its temporary file and its move.
     file.close();
     ::DeleteFileW(temporary.c_str());
     return Leftover::Removed;
@@ -571,20 +468,18 @@ unsigned long ProcessId() {
     return ::GetCurrentProcessId();
 }
 
-DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& target,
-                                     const Named& /*former*/, Clock::time_point deadline) {
-    if (const std::error_code refused = ProtectedFileError(target, deadline)) {
+DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& target) {
+    if (const std::error_code refused = ProtectedFileError(target)) {
         return Failure(refused, About::Target, file);
     }
     return {};
 }
 
-/// The file being written, with its byte locked until the move: that marks it as being written
-/// (see RemoveLeftover), and others may read it or move it but not write it meanwhile. Once
+/// The file being written: others may read it or move it but not write it meanwhile. Once
 /// written it is opened again for reading, to read the list back after the move.
 struct TemporaryFile::Held {
-    Handle file;
-    Handle written;
+    FileHandle file;
+    FileHandle written;
 };
 
 TemporaryFile::TemporaryFile() : m_held(std::make_unique<Held>()) {}
@@ -594,10 +489,10 @@ TemporaryFile::~TemporaryFile() {
 }
 
 std::error_code TemporaryFile::create(const fs::path& candidate) {
-    Handle file(::CreateFileW(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file =
+        Owned(::CreateFileW(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.valid()) {
-        LockWithoutWaiting(file.get());
         m_held->file = std::move(file);
         return {};
     }
@@ -607,16 +502,16 @@ std::error_code TemporaryFile::create(const fs::path& candidate) {
     // until the scanner lets go): taken all the same, the next name is tried.
     const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
                        (error == ERROR_ACCESS_DENIED && Listed(candidate));
-    return taken ? SystemError(EEXIST) : Win32Error(error);
+    return taken ? SystemError(EEXIST) : ErrorFromWin32(error);
 }
 
 std::error_code TemporaryFile::write(std::string_view bytes, const Named& former) {
-    DWORD error = WriteAll(m_held->file.get(), bytes);
-    if (error == 0 && !::FlushFileBuffers(m_held->file.get())) {
+    DWORD error = WriteAll(HandleOf(m_held->file), bytes);
+    if (error == 0 && !::FlushFileBuffers(HandleOf(m_held->file))) {
         error = ::GetLastError();
     }
     if (error != 0) {
-        return Win32Error(error);
+        return ErrorFromWin32(error);
     }
     // Keep what the player set on the list that Windows keeps in its attributes (hidden, not
     // indexed), as it was under the lock; nothing else carries over.
@@ -624,8 +519,8 @@ std::error_code TemporaryFile::write(std::string_view bytes, const Named& former
         ::SetFileAttributesW(m_path.c_str(), former.attributes & KeptAttributes);
     }
     // Read back after the move: the list as it is then.
-    m_held->written = Handle(::CreateFileW(m_path.c_str(), GENERIC_READ, ShareAll, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    m_held->written = Owned(::CreateFileW(m_path.c_str(), GENERIC_READ, ShareAll, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     return {};
 }
 
@@ -633,18 +528,13 @@ bool TemporaryFile::removed() const {
     return AttributesOf(m_path) == INVALID_FILE_ATTRIBUTES;
 }
 
-bool TemporaryFile::becomeTarget(Named& named, FileDescriptor& contents) {
+bool TemporaryFile::becomeTarget(Named& named, FileHandle& contents) {
     m_path.clear();
     m_held->file.close();
-    if (!m_held->written.valid() || !IdentityOf(m_held->written.get(), named)) {
+    if (!m_held->written.valid() || !IdentityOf(HandleOf(m_held->written), named)) {
         return false;
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(m_held->written.get()),
-                                     _O_RDONLY | _O_BINARY);
-    if (fd >= 0) {
-        m_held->written.release(); // the descriptor owns it now
-        contents = FileDescriptor(fd);
-    }
+    contents = std::move(m_held->written);
     return true;
 }
 
@@ -656,16 +546,22 @@ void TemporaryFile::discard() {
     }
 }
 
-std::error_code MoveOver(const fs::path& temporary, const fs::path& target, OpenedTarget& opened,
-                         Clock::time_point deadline, const std::function<bool()>& stillThere) {
-    // No handle of this game's may stand in the way of the move.
-    opened.contents.close();
-    const std::error_code error = MoveWhenFree(temporary, target, deadline, stillThere);
-    if (error && error != DurableFileErrc::LockLost) {
-        // The target is still there: read() reads it as it is.
-        static_cast<void>(OpenTarget(target, opened, deadline));
+std::error_code MoveOver(const fs::path& temporary, const fs::path& target, bool& heldElsewhere) {
+    heldElsewhere = false;
+    if (::MoveFileExW(temporary.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return {};
     }
-    return error;
+    const DWORD error = ::GetLastError();
+    // A file open elsewhere answers "sharing violation" or "access denied": Windows does not
+    // replace a file that is open, even by a program that lets others remove it (a scanner
+    // sharing everything). Its permissions were looked at before; a file this user may remove
+    // and yet cannot replace is one that is open. Access denied is worth another try either way.
+    const bool inUse =
+        error == ERROR_SHARING_VIOLATION ||
+        (error == ERROR_ACCESS_DENIED && DeleteAccessTo(target) != DeleteAccess::Refused);
+    heldElsewhere = inUse || error == ERROR_ACCESS_DENIED;
+    return inUse ? SystemError(EBUSY) : ErrorFromWin32(error);
 }
 
 /// MOVEFILE_WRITE_THROUGH promises a flushed move only where the move is a copy and a deletion
@@ -674,10 +570,11 @@ std::error_code MoveOver(const fs::path& temporary, const fs::path& target, Open
 /// (backup semantics open a folder), FlushFileBuffers writes its entries and the log. A folder
 /// or file system that refuses is no failure: the new list is in place by then.
 void SyncFolder(const fs::path& target) {
-    const Handle folder(::CreateFileW(FolderOf(target).c_str(), GENERIC_WRITE, ShareAll, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const FileHandle folder =
+        Owned(::CreateFileW(FolderOf(target).c_str(), GENERIC_WRITE, ShareAll, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (folder.valid()) {
-        ::FlushFileBuffers(folder.get());
+        ::FlushFileBuffers(HandleOf(folder));
     }
 }
 

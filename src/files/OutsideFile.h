@@ -9,30 +9,46 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zalindo {
 
-/// Owns an open file descriptor (on Windows the C runtime's) and closes it when it goes out of
-/// scope.
-class FileDescriptor {
+/// Owns a file the system holds open for the game (a descriptor on POSIX, a HANDLE on Windows,
+/// kept as the integer each converts to) and closes it when it goes out of scope.
+class FileHandle {
 public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor();
+    using Native = std::intptr_t;
+    /// -1 on both systems: what open() and CreateFileW (INVALID_HANDLE_VALUE) give for nothing.
+    static constexpr Native Invalid = -1;
 
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
+    FileHandle() = default;
+    explicit FileHandle(Native handle) : m_handle(handle) {}
+    FileHandle(FileHandle&& other) noexcept : m_handle(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        if (this != &other) {
+            close();
+            m_handle = other.release();
+        }
+        return *this;
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { close(); }
+
+    Native get() const { return m_handle; }
+    bool valid() const { return m_handle != Invalid; }
+    Native release() {
+        const Native handle = m_handle;
+        m_handle = Invalid;
+        return handle;
+    }
     /// Closes now and reports the result: a failing close can be the first sign of a lost
     /// write on some file systems.
     bool close();
 
 private:
-    int m_fd = -1;
+    Native m_handle = Invalid;
 };
 
 /// Why an outside file could not be read.
@@ -47,9 +63,21 @@ enum class OutsideFileError {
 
 struct OutsideFile {
     OutsideFileError error = OutsideFileError::None;
-    int systemError = 0; ///< errno of the failure, 0 when read
-    std::string bytes;   ///< the whole file when read; empty otherwise
+    /// The system's error (std::generic_category(), as errno names it on every system); none
+    /// when read, and for something under the name that is no file nor folder.
+    std::error_code systemError;
+    std::string bytes; ///< the whole file when read; empty otherwise
     bool ok() const { return error == OutsideFileError::None; }
+
+    /// A failed read: `error` for the reason `systemError` (an errno value, 0 for none).
+    static OutsideFile Failed(OutsideFileError error, int systemError) {
+        OutsideFile result;
+        result.error = error;
+        if (systemError != 0) {
+            result.systemError = std::error_code(systemError, std::generic_category());
+        }
+        return result;
+    }
 };
 
 /// Opens `path` without blocking (a FIFO under the name cannot hold the game up), checks on the
@@ -60,7 +88,7 @@ OutsideFile ReadOutsideFile(const std::filesystem::path& path, std::size_t maxBy
 
 /// ReadOutsideFile for a file already open for reading: read whole from its start, with the
 /// same checks and cap.
-OutsideFile ReadOutsideFile(const FileDescriptor& file, std::size_t maxBytes);
+OutsideFile ReadOutsideFile(const FileHandle& file, std::size_t maxBytes);
 
 /// ReadOutsideFile for a reader that needs only the bytes (the cursor file): the whole file, or
 /// nothing for any failure (not a regular file, larger than `maxBytes`, unreadable), so a FIFO

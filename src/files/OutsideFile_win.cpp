@@ -1,20 +1,22 @@
 #include "files/OutsideFile.h"
 
+#include "files/RetryUntil.h"
 #include "files/Win32Error_win.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <thread>
+#include <optional>
 
-#include <io.h>
 #include <windows.h>
 
 namespace zalindo {
 
 namespace {
 
-using win32::ErrnoFromWin32;
+using win32::ErrorFromWin32;
+using win32::HandleOf;
+using win32::Owned;
 
 constexpr DWORD ReadChunk = 64 * 1024;
 // Another program (an editor, a virus scanner, a backup) may hold a file open without letting
@@ -22,45 +24,20 @@ constexpr DWORD ReadChunk = 64 * 1024;
 constexpr std::chrono::milliseconds SharingWait{2000};
 constexpr std::chrono::milliseconds SharingRetryInterval{50};
 
-OutsideFile Failure(OutsideFileError error, int systemError) {
-    OutsideFile result;
-    result.error = error;
-    result.systemError = systemError;
-    return result;
-}
-
-/// Closes a handle when it goes out of scope.
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : m_handle(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (valid()) {
-            ::CloseHandle(m_handle);
-        }
-    }
-    HANDLE get() const { return m_handle; }
-    bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
-
-private:
-    HANDLE m_handle;
-};
-
-HANDLE OpenForReading(const std::wstring& path) {
+FileHandle OpenForReading(const std::wstring& path) {
     // Every share mode: the game's reading never stands in the way of another program, nor of
     // another copy of the game replacing the file.
-    const auto deadline = std::chrono::steady_clock::now() + SharingWait;
-    for (;;) {
-        const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION ||
-            std::chrono::steady_clock::now() >= deadline) {
-            return handle;
-        }
-        std::this_thread::sleep_for(SharingRetryInterval);
-    }
+    return RetryUntil(std::chrono::steady_clock::now() + SharingWait, SharingRetryInterval,
+                      [&path](bool last) -> std::optional<FileHandle> {
+                          FileHandle file = Owned(::CreateFileW(
+                              path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                          if (file.valid() || ::GetLastError() != ERROR_SHARING_VIOLATION || last) {
+                              return file;
+                          }
+                          return std::nullopt;
+                      });
 }
 
 /// Reads the file open as `file` whole from where it stands, with the checks and cap of
@@ -69,19 +46,20 @@ OutsideFile ReadOpenFile(HANDLE file, std::size_t maxBytes) {
     // Checked on the open handle: no gap between the check and the read. A pipe or a device
     // (CON, NUL, COM1 are names in every folder) is no file to read whole.
     if (::GetFileType(file) != FILE_TYPE_DISK) {
-        return Failure(OutsideFileError::NotRegular, 0);
+        return OutsideFile::Failed(OutsideFileError::NotRegular, 0);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(file, &info)) {
-        return Failure(OutsideFileError::System, ErrnoFromWin32(::GetLastError()));
+        return OutsideFile::Failed(OutsideFileError::System,
+                                   ErrorFromWin32(::GetLastError()).value());
     }
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Failure(OutsideFileError::NotRegular, EISDIR);
+        return OutsideFile::Failed(OutsideFileError::NotRegular, EISDIR);
     }
     const unsigned long long size =
         (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     if (size > maxBytes) {
-        return Failure(OutsideFileError::TooLarge, EFBIG);
+        return OutsideFile::Failed(OutsideFileError::TooLarge, EFBIG);
     }
 
     OutsideFile result;
@@ -94,14 +72,15 @@ OutsideFile ReadOpenFile(HANDLE file, std::size_t maxBytes) {
         const auto want = static_cast<DWORD>(std::min<std::size_t>(chunk.size(), room));
         DWORD got = 0;
         if (!::ReadFile(file, chunk.data(), want, &got, nullptr)) {
-            return Failure(OutsideFileError::System, ErrnoFromWin32(::GetLastError()));
+            return OutsideFile::Failed(OutsideFileError::System,
+                                       ErrorFromWin32(::GetLastError()).value());
         }
         if (got == 0) {
             break;
         }
         result.bytes.append(chunk.data(), got);
         if (result.bytes.size() > maxBytes) {
-            return Failure(OutsideFileError::TooLarge, EFBIG);
+            return OutsideFile::Failed(OutsideFileError::TooLarge, EFBIG);
         }
     }
     return result;
@@ -109,34 +88,14 @@ OutsideFile ReadOpenFile(HANDLE file, std::size_t maxBytes) {
 
 } // namespace
 
-// On Windows a FileDescriptor is a C runtime descriptor, which owns the Windows handle it was
-// made from (_open_osfhandle) and closes it with itself.
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0) {
-            ::_close(m_fd);
-        }
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-FileDescriptor::~FileDescriptor() {
-    if (m_fd >= 0) {
-        ::_close(m_fd);
-    }
-}
-
-bool FileDescriptor::close() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd >= 0 && ::_close(fd) == 0;
+bool FileHandle::close() {
+    const Native handle = release();
+    return handle != Invalid && ::CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
 OutsideFile ReadOutsideFile(const std::filesystem::path& path, std::size_t maxBytes) {
     const std::wstring& wide = path.native();
-    const Handle file(OpenForReading(wide));
+    const FileHandle file = OpenForReading(wide);
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
         const DWORD attributes = ::GetFileAttributesW(wide.c_str());
@@ -144,29 +103,30 @@ OutsideFile ReadOutsideFile(const std::filesystem::path& path, std::size_t maxBy
             // The name may still be there as a link to nothing: that is not a missing file.
             if (attributes != INVALID_FILE_ATTRIBUTES &&
                 (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-                return Failure(OutsideFileError::DanglingLink, ENOENT);
+                return OutsideFile::Failed(OutsideFileError::DanglingLink, ENOENT);
             }
-            return Failure(OutsideFileError::Missing, ENOENT);
+            return OutsideFile::Failed(OutsideFileError::Missing, ENOENT);
         }
         // A folder cannot be opened as a file at all.
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return Failure(OutsideFileError::NotRegular, EISDIR);
+            return OutsideFile::Failed(OutsideFileError::NotRegular, EISDIR);
         }
-        return Failure(OutsideFileError::System, ErrnoFromWin32(error));
+        return OutsideFile::Failed(OutsideFileError::System, ErrorFromWin32(error).value());
     }
-    return ReadOpenFile(file.get(), maxBytes);
+    return ReadOpenFile(HandleOf(file), maxBytes);
 }
 
-OutsideFile ReadOutsideFile(const FileDescriptor& file, std::size_t maxBytes) {
-    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.get()));
-    if (!file.valid() || handle == INVALID_HANDLE_VALUE) {
-        return Failure(OutsideFileError::System, EBADF);
+OutsideFile ReadOutsideFile(const FileHandle& file, std::size_t maxBytes) {
+    if (!file.valid()) {
+        return OutsideFile::Failed(OutsideFileError::System, EBADF);
     }
+    const HANDLE handle = HandleOf(file);
     // Whole, from its start, wherever an earlier read left off.
     LARGE_INTEGER start{};
     if (::GetFileType(handle) == FILE_TYPE_DISK &&
         !::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) {
-        return Failure(OutsideFileError::System, ErrnoFromWin32(::GetLastError()));
+        return OutsideFile::Failed(OutsideFileError::System,
+                                   ErrorFromWin32(::GetLastError()).value());
     }
     return ReadOpenFile(handle, maxBytes);
 }

@@ -1,13 +1,14 @@
 #include "files/Win32Error_win.h"
 
 #include <cerrno>
-#include <climits>
 
 #include <windows.h>
 
 namespace zalindo::win32 {
 
-int ErrnoFromWin32(unsigned long error) {
+namespace {
+
+int ErrnoOf(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -65,23 +66,10 @@ int ErrnoFromWin32(unsigned long error) {
     }
 }
 
-bool WideFromUtf8(std::string_view utf8, std::wstring& wide) {
-    wide.clear();
-    if (utf8.empty()) {
-        return true;
-    }
-    if (utf8.find('\0') != std::string_view::npos || utf8.size() > INT_MAX) {
-        return false;
-    }
-    const int size = static_cast<int>(utf8.size());
-    const int length =
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-    if (length <= 0) {
-        return false;
-    }
-    wide.resize(static_cast<std::size_t>(length));
-    return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(),
-                                 length) == length;
+} // namespace
+
+std::error_code ErrorFromWin32(DWORD error) {
+    return {ErrnoOf(error), std::generic_category()};
 }
 
 } // namespace zalindo::win32

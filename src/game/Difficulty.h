@@ -14,7 +14,7 @@ namespace zalindo {
 struct Difficulty {
     std::string_view word;     ///< "Lako": in the caption under the squares and on the list's tab
     int ballSize;              ///< the ball's width and height in pixels
-    std::uint32_t colour;      ///< its square's fill, 0xRRGGBB
+    std::uint32_t color;       ///< its square's fill, 0xRRGGBB
     std::string_view square;   ///< its square's layout name (objectName) on the options panel
     std::string_view listFile; ///< its high-score list, in the data folder
 };

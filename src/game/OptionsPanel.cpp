@@ -230,7 +230,7 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
                 Shape* square =
                     MakeShape(this, QString::fromLatin1(name.data(), name.size()),
                               SquareRow{layout.geometry}.square(i, Difficulties.size()));
-                square->setBrushColor(QColor::fromRgb(Difficulties[i].colour));
+                square->setBrushColor(QColor::fromRgb(Difficulties[i].color));
                 MarkSquare(square, i == 0);
                 square->setPenWidth(2);
                 connect(square, &Shape::mousePressed, this,

@@ -3,6 +3,7 @@
 #include "files/AppError.h"
 #include "files/DurableFile.h"
 #include "files/OutsideFile.h"
+#include "files/RetryUntil.h"
 #include "highscore/Codepage.h"
 
 #include <cerrno>
@@ -109,7 +110,7 @@ std::string ReadFailureText(const OutsideFile& read, const fs::path& file) {
                "\", which does not exist";
     }
     case OutsideFileError::NotRegular:
-        return read.systemError != 0 ? SystemText(read.systemError) : "Not a regular file";
+        return read.systemError ? SystemText(read.systemError.value()) : "Not a regular file";
     case OutsideFileError::TooLarge:
         return SystemText(EFBIG);
     case OutsideFileError::Missing:
@@ -117,7 +118,7 @@ std::string ReadFailureText(const OutsideFile& read, const fs::path& file) {
     case OutsideFileError::None:
         break;
     }
-    return SystemText(read.systemError);
+    return SystemText(read.systemError.value());
 }
 
 /// The reason shown for a lock file that cannot be used.
@@ -234,7 +235,7 @@ bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBac
     }
     const auto deadline = std::chrono::steady_clock::now() + options.lockWait;
     const HighScoreTable before = table;
-    for (;;) {
+    return RetryUntil(deadline, {}, [&](bool last) -> std::optional<bool> {
         DurableFile file(table.file);
         std::optional<AppError> blocked;
         try {
@@ -262,13 +263,13 @@ bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBac
         if (!failure) {
             return changed;
         }
-        if (failure.code != DurableFileErrc::LockLost ||
-            std::chrono::steady_clock::now() >= deadline) {
+        if (failure.code != DurableFileErrc::LockLost || last) {
             throw SaveFailure(failure, table.file);
         }
         // Nothing was written: again, from the list as it was.
         table = before;
-    }
+        return std::nullopt;
+    });
 }
 
 } // namespace

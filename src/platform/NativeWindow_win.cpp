@@ -26,8 +26,8 @@ bool SetNativeColorKey(QWidget* window, QRgb key) {
         ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style | WS_EX_LAYERED);
     // The alpha of 255 keeps the window fully opaque; Qt set it with its opacity, and replaced
     // any colour key doing so.
-    const COLORREF colour = RGB(qRed(key), qGreen(key), qBlue(key));
-    return ::SetLayeredWindowAttributes(hwnd, colour, 255, LWA_COLORKEY | LWA_ALPHA) != 0;
+    const COLORREF color = RGB(qRed(key), qGreen(key), qBlue(key));
+    return ::SetLayeredWindowAttributes(hwnd, color, 255, LWA_COLORKEY | LWA_ALPHA) != 0;
 }
 
 bool StartNativeMove(QWidget* window) {

@@ -4,6 +4,7 @@
 #include "about/AboutWindow.h"
 
 #include "AboutPaths.h"
+#include "support/Controls.h"
 #include "support/ModalDriver.h"
 
 #include <QApplication>
@@ -45,13 +46,9 @@ Showing ExecAndDo(AboutWindow& form, const std::function<void()>& act) {
     return seen;
 }
 
-/// A control by its layout name; a missing one fails the test.
+/// A label of the window by its layout name.
 QLabel* Control(const AboutWindow& form, const char* name) {
-    auto* control = form.findChild<QLabel*>(QLatin1String(name));
-    if (control == nullptr)
-        QTest::qFail(qPrintable(QStringLiteral("no label %1").arg(QLatin1String(name))), __FILE__,
-                     __LINE__);
-    return control;
+    return testsupport::Find<QLabel>(&form, name);
 }
 
 QPoint CentreOf(const QWidget* w) {
@@ -185,8 +182,7 @@ void TestAboutWindow::clicks() {
             QTest::mouseClick(&form, button, {}, Background);
             return;
         }
-        auto* control = form.findChild<QWidget*>(target);
-        QVERIFY(control != nullptr);
+        auto* control = testsupport::Find<QWidget>(&form, target);
         QTest::mouseClick(control, button, {}, CentreOf(control));
     });
     QVERIFY(seen.ran);

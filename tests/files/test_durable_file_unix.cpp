@@ -195,7 +195,7 @@ TEST_F(DurableFileTest, WithoutTheLockNothingIsWritten) {
         EXPECT_EQ(error.code, DurableFileErrc::LockLost);
         EXPECT_EQ(error.about, About::LockFile);
         EXPECT_EQ(error.path, Lock());
-        EXPECT_EQ(file.read(100).systemError, ENOLCK);
+        EXPECT_EQ(file.read(100).systemError, std::errc::no_lock_available);
         EXPECT_TRUE(AllNames(dir_).empty());
     }
     // Lost while the temporary file was written: its lock file was removed, or replaced.

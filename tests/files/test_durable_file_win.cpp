@@ -428,7 +428,7 @@ TEST_F(DurableFileWindows, ASaveKilledBeforeItsMoveLosesNothingAndLeavesNothing)
     Copy stuck({L"stuck", Path(L"list").native()});
     ASSERT_TRUE(stuck.started());
     ASSERT_EQ(stuck.Hear(), "stuck");
-    // Its temporary file is written and locked: the start-up clean-up leaves it alone.
+    // Its temporary file is written, under the lock: the start-up clean-up leaves it alone.
     DurableFile file(Path(L"list"));
     file.removeLeftoverTemporaries();
     EXPECT_EQ(AllNames(dir_).size(), 3u) << "list, lock file and the writer's temporary file";
@@ -493,7 +493,7 @@ TEST_F(DurableFileWindows, TwoCopiesSavingAtOnceOneKilledLoseNoConfirmedSave) {
 TEST_F(DurableFileWindows, ReadGivesTheFileOpenedUnderTheLock) {
     DurableFile file(Path(L"list"));
     EXPECT_EQ(file.read(1024).error, zalindo::OutsideFileError::System);
-    EXPECT_EQ(file.read(1024).systemError, ENOLCK) << "not without the lock";
+    EXPECT_EQ(file.read(1024).systemError, std::errc::no_lock_available) << "not without the lock";
 
     ASSERT_FALSE(file.lock(Clock::now()));
     EXPECT_EQ(file.read(1024).error, zalindo::OutsideFileError::Missing);
@@ -515,7 +515,7 @@ TEST_F(DurableFileWindows, ReadGivesTheFileOpenedUnderTheLock) {
     ASSERT_FALSE(folder.lock(Clock::now()));
     const zalindo::OutsideFile read = folder.read(1024);
     EXPECT_EQ(read.error, zalindo::OutsideFileError::NotRegular);
-    EXPECT_EQ(read.systemError, EISDIR);
+    EXPECT_EQ(read.systemError, std::errc::is_a_directory);
 }
 
 TEST_F(DurableFileWindows, AListSwappedUnderTheSaveIsNeverReplacedAndTheSaveStartsOver) {
@@ -629,7 +629,10 @@ TEST_F(DurableFileWindows, TheReaderRefusesWhatIsNoFileAndNeverTrustsTheSize) {
         SCOPED_TRACE(c.what);
         const zalindo::OutsideFile read = zalindo::ReadOutsideFile(c.path, 1000);
         EXPECT_EQ(read.error, c.error);
-        EXPECT_EQ(read.systemError, c.systemError);
+        const std::error_code expected =
+            c.systemError == 0 ? std::error_code()
+                               : std::error_code(c.systemError, std::generic_category());
+        EXPECT_EQ(read.systemError, expected);
         EXPECT_TRUE(read.bytes.empty());
     }
     const zalindo::OutsideFile whole = zalindo::ReadOutsideFile(Path(L"big"), 2000);

@@ -4,10 +4,10 @@
 // just fitted there may not here. Runs on the offscreen platform, and in the Windows build also
 // on Windows' own platform with its style and fonts (tests/desktop/wine).
 
+#include "support/Controls.h"
 #include "support/GameFixture.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -19,13 +19,6 @@ namespace {
 
 // The windows the game makes, by their layout names.
 const QStringList WindowNames = {"Form1", "Form2", "Form3"};
-
-QWidget* GameWindow(const QString& name) {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == name)
-            return window;
-    return nullptr;
-}
 
 // The text's size in the control's font, line by line as a label breaks it.
 QSize TextSize(const QWidget* control, const QString& text) {
@@ -59,37 +52,27 @@ QSize LabelRoom(const QLabel* label) {
     return label->contentsRect().size() - QSize(2 * margin, 2 * margin);
 }
 
-// Where a control lies in its window.
-QRect InWindow(const QWidget* control) {
-    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
-}
-
 } // namespace
+
+using testsupport::FindInWindow;
+using testsupport::FindWindow;
+using testsupport::InWindow;
 
 class CaptionsFitTest : public QObject {
     Q_OBJECT
 
     testsupport::GameFixture m_game;
 
-    QWidget* control(const QString& tag) const {
-        const QString window = tag.section(QLatin1Char('/'), 0, 0);
-        const QString name = tag.section(QLatin1Char('/'), 1);
-        QWidget* form = GameWindow(window);
-        if (!form)
-            return nullptr;
-        for (QWidget* found : form->findChildren<QWidget*>(name))
-            if (found->window() == form)
-                return found;
-        return nullptr;
+    static QWidget* control(const QString& tag) {
+        return FindInWindow<QWidget>(FindWindow(tag.section(QLatin1Char('/'), 0, 0)),
+                                     tag.section(QLatin1Char('/'), 1));
     }
 
     // Every button and label with a caption of every window, as "window/control".
     static QStringList captionedControls() {
         QStringList tags;
         for (const QString& windowName : WindowNames) {
-            QWidget* window = GameWindow(windowName);
-            if (!window)
-                continue;
+            const QWidget* window = FindWindow(windowName);
             // The other windows are the main window's children; each is walked on its own.
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                 if (button->window() == window && !button->text().isEmpty())
@@ -104,8 +87,9 @@ class CaptionsFitTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_game.create());
+        // Every window the walk looks in is there; a missing one ends the test program.
         for (const QString& name : WindowNames)
-            QVERIFY2(GameWindow(name), qPrintable(name));
+            FindWindow(name);
     }
 
     void cleanupTestCase() { m_game.destroy(); }
@@ -129,7 +113,6 @@ private Q_SLOTS:
     void everyCaptionFits() {
         QFETCH(QString, tag);
         QWidget* widget = control(tag);
-        QVERIFY(widget);
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             const int needed = ButtonWidthNeeded(button);
             QVERIFY2(needed <= button->width(),

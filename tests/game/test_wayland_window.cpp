@@ -145,14 +145,14 @@ private Q_SLOTS:
     // Every fuchsia pixel of the window's frame is cleared to transparent as it is drawn, and
     // only those: the strip, the panel's place while it is hidden, an arena or ball coloured
     // fuchsia and a colour box's "Fuchsia" swatch. The input mask is what it is on X11.
-    void theKeyColourIsClearedFromTheFrame_data() {
+    void theKeyColorIsClearedFromTheFrame_data() {
         QTest::addColumn<QString>("what");
         for (const char* what : {"the strip", "the panel hidden and shown", "a fuchsia arena",
                                  "a fuchsia ball", "a fuchsia swatch"})
             QTest::newRow(what) << what;
     }
 
-    void theKeyColourIsClearedFromTheFrame() {
+    void theKeyColorIsClearedFromTheFrame() {
         QFETCH(QString, what);
         QTRY_COMPARE(inputMask(), QRegion(0, 0, 700, 510) + QRegion(0, 535, 700, 140));
         QTRY_COMPARE(frameDiffers(window->rect()), QString());
@@ -213,7 +213,7 @@ private Q_SLOTS:
     }
 
     // On X11 the shape does it all: the frame keeps the key colour.
-    void onX11TheFrameKeepsTheKeyColour() {
+    void onX11TheFrameKeepsTheKeyColor() {
         create(WindowSystem::X11);
         QTRY_VERIFY(FramePixel(window, 350, 300) != 0);
         QCOMPARE(FramePixel(window, 350, 520), Fuchsia);
@@ -224,7 +224,7 @@ private Q_SLOTS:
     // gets no mask that would cut it, and is a hair less than opaque for Qt, which keeps its
     // layered style (and so the key) through Qt's paints; the key itself shows it at full
     // strength. What is seen is worked out all the same.
-    void onWindowsTheSystemsColourKeyDoesItAll() {
+    void onWindowsTheSystemsColorKeyDoesItAll() {
         create(WindowSystem::Windows);
         QTRY_VERIFY(FramePixel(window, 350, 300) != 0);
         QCOMPARE(FramePixel(window, 350, 520), Fuchsia);

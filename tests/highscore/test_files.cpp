@@ -498,7 +498,7 @@ TEST_F(ListFiles, SaveKeepsTheFilesPermissionsAndSymbolicLink) {
 
 namespace {
 
-using zalindo::FileDescriptor;
+using zalindo::FileHandle;
 using zalindo::HighScoreTable;
 using zalindo::HighScoreTables;
 
@@ -554,7 +554,7 @@ TEST_F(ListFiles, AnImmutableListFileIsKept) {
     const std::string former = "Ana=20\r\n";
     WriteBytes(File(0), former);
     {
-        FileDescriptor fd(::open(File(0).c_str(), O_RDONLY | O_CLOEXEC));
+        FileHandle fd(::open(File(0).c_str(), O_RDONLY | O_CLOEXEC));
         int flags = 0;
         if (::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) {
             GTEST_SKIP() << "the file system has no file attributes";
@@ -573,7 +573,7 @@ TEST_F(ListFiles, AnImmutableListFileIsKept) {
     } catch (const zalindo::AppError& error) {
         report = error.what();
     }
-    FileDescriptor fd(::open(File(0).c_str(), O_RDONLY | O_CLOEXEC));
+    FileHandle fd(::open(File(0).c_str(), O_RDONLY | O_CLOEXEC));
     int flags = 0;
     ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags);
     flags &= ~FS_IMMUTABLE_FL;
@@ -724,7 +724,10 @@ TEST_F(ListFiles, OutsideFilesAreReadOnlyWhenRegularAndWithinTheCap) {
         SCOPED_TRACE(c.path.string() + " within " + std::to_string(c.cap));
         const zalindo::OutsideFile file = zalindo::ReadOutsideFile(c.path.string(), c.cap);
         EXPECT_EQ(file.error, c.error);
-        EXPECT_EQ(file.systemError, c.systemError);
+        const std::error_code expected =
+            c.systemError == 0 ? std::error_code()
+                               : std::error_code(c.systemError, std::generic_category());
+        EXPECT_EQ(file.systemError, expected);
         EXPECT_EQ(file.bytes, c.error == OutsideFileError::None ? "abcdef" : "");
     }
 }

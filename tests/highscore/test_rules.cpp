@@ -1,6 +1,7 @@
 // The rules of the lists in memory: the number rule, the sort and its rewriting of score texts,
 // the entry of a finished game's result and clearing.
 #include "highscore/ScoreTable.h"
+#include "support/LiteralSort.h"
 
 #include <gtest/gtest.h>
 
@@ -92,35 +93,20 @@ TEST(EntryParts, NameIsBeforeTheFirstEqualsSignScoreIsTheRest) {
     EXPECT_EQ(zalindo::EntryScore(""), "");
 }
 
-// The sort exactly as the game's rule states it: n passes, each over the adjacent pairs from
-// the bottom up; a strictly smaller number above a greater one swaps, and both entries of a
-// swap are rewritten as name "=" canonical number.
-void LiteralSort(ScoreList& list) {
-    const std::size_t n = list.size();
-    if (n < 2) {
-        return;
-    }
-    const auto name = [](const std::string& line) {
-        const auto eq = line.find('=');
-        return eq == std::string::npos ? std::string() : line.substr(0, eq);
-    };
-    const auto value = [](const std::string& line) {
-        const auto eq = line.find('=');
-        return ScoreValue(eq == std::string::npos ? line : line.substr(eq + 1));
-    };
-    for (std::size_t pass = 0; pass < n; ++pass) {
-        for (std::size_t lower = n - 1; lower >= 1; --lower) {
-            const std::size_t upper = lower - 1;
-            const std::int32_t upperValue = value(list[upper]);
-            const std::int32_t lowerValue = value(list[lower]);
-            if (upperValue < lowerValue) {
-                const std::string movedDown = name(list[upper]) + "=" + std::to_string(upperValue);
-                const std::string movedUp = name(list[lower]) + "=" + std::to_string(lowerValue);
-                list[lower] = movedDown;
-                list[upper] = movedUp;
-            }
-        }
-    }
+// The line an exchange of the sort moves: its name, "=" and its number as canonical text. The
+// literal sort the fast one is compared with rewrites its lines the same way, so the rewrite is
+// pinned here on its own.
+TEST(EntryParts, AMovedLineKeepsItsNameAndGetsItsNumberInCanonicalText) {
+    EXPECT_EQ(zalindo::WithScore("Ana=007", 7), "Ana=7");
+    EXPECT_EQ(zalindo::WithScore("Zoran=12abc", 12), "Zoran=12");
+    EXPECT_EQ(zalindo::WithScore("Ana=5=3", 5), "Ana=5");
+    EXPECT_EQ(zalindo::WithScore("Mara=-0x10", -16), "Mara=-16");
+    EXPECT_EQ(zalindo::WithScore("=7", 7), "=7");
+    // A line without "=" has an empty name, and gets one "=".
+    EXPECT_EQ(zalindo::WithScore("42", 42), "=42");
+    EXPECT_EQ(zalindo::WithScore("", 0), "=0");
+    EXPECT_EQ(zalindo::WithScore("Ana=2147483648", Max32), "Ana=2147483647");
+    EXPECT_EQ(zalindo::WithScore("Ana=-2147483649", Min32), "Ana=-2147483648");
 }
 
 TEST(SortTable, BestFirstStableAndRewritesOnlyExchangedEntries) {
@@ -173,7 +159,7 @@ TEST(SortTable, MatchesTheLiteralRuleOnRandomLists) {
             }
         }
         ScoreList expected = list;
-        LiteralSort(expected);
+        testsupport::LiteralSort(expected);
         ScoreList actual = list;
         zalindo::SortTable(actual);
         ASSERT_EQ(actual, expected) << "round " << round << ", list of " << n;

@@ -16,28 +16,38 @@
 
 namespace testsupport {
 
+/// Calls `tryOnce` every 5 ms, from whichever event loop runs (a modal window's, or a system
+/// dialog's own, which runs Qt's timers too), until it returns true or `timeoutMs` have passed.
+/// The timer is stopped while `tryOnce` runs, so an action that opens a window of its own is not
+/// tried again meanwhile. The timer belongs to the application and deletes itself once done.
+inline void PollUntil(std::function<bool()> tryOnce, int timeoutMs = 5000) {
+    constexpr int IntervalMs = 5;
+    auto* timer = new QTimer(qApp);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, tryOnce, timeoutMs] {
+        timer->stop();
+        *waited += IntervalMs;
+        if (tryOnce() || *waited > timeoutMs)
+            timer->deleteLater();
+        else
+            timer->start();
+    });
+    timer->start(IntervalMs);
+}
+
 /// Runs `action` on the first modal window that is shown after this call (polled every 5 ms,
 /// giving up after `timeoutMs`). The window is passed as it is found.
 inline void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000) {
-    // The timer belongs to the application and deletes itself once done.
-    auto* timer = new QTimer(qApp);
-    auto waited = std::make_shared<int>(0);
     QWidget* before = QApplication::activeModalWidget();
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, before, action, timeoutMs] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != before && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
+    PollUntil(
+        [before, action] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == before || !modal->isVisible())
+                return false;
             action(modal);
-            return;
-        }
-        *waited += 5;
-        if (*waited > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(5);
+            return true;
+        },
+        timeoutMs);
 }
 
 /// Text and title of a message box, recorded by AcceptNextMessageBox.

@@ -31,4 +31,9 @@ bool ColorDialogCanBeAnswered();
 /// confirms, or cancels when `accept` is false. The watch ends when the visit is let go.
 std::shared_ptr<ColorDialogVisit> AnswerNextColorDialog(const QColor& choice, bool accept);
 
+/// Each system's part of the watch, tried again until it finds a dialog: when a colour dialog
+/// is open, notes in `visit` what it shows and answers it as AnswerNextColorDialog says, and
+/// returns true; otherwise returns false and leaves `visit` alone.
+bool AnswerOpenColorDialog(ColorDialogVisit& visit, const QColor& choice, bool accept);
+
 } // namespace testsupport

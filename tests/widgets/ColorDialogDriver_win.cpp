@@ -1,7 +1,6 @@
 #include "widgets/ColorDialogDriver.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -51,43 +50,26 @@ bool ColorDialogCanBeAnswered() {
     return QGuiApplication::platformName() == QLatin1String("windows");
 }
 
-std::shared_ptr<ColorDialogVisit> AnswerNextColorDialog(const QColor& choice, bool accept) {
-    auto visit = std::make_shared<ColorDialogVisit>();
-    std::weak_ptr<ColorDialogVisit> watched = visit;
-    // The system's dialog runs its own message loop, which runs Qt's timers as well.
-    auto* timer = new QTimer(qApp);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, watched, choice, accept] {
-        const auto visit = watched.lock();
-        HWND dialog = visit ? OpenDialog() : nullptr;
-        *waited += 5;
-        if (!dialog) {
-            if (!visit || *waited > 5000) {
-                timer->stop();
-                timer->deleteLater();
-            }
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        visit->seen = true;
-        visit->openedOn = QColor(int(GetDlgItemInt(dialog, RedField, nullptr, FALSE)),
-                                 int(GetDlgItemInt(dialog, GreenField, nullptr, FALSE)),
-                                 int(GetDlgItemInt(dialog, BlueField, nullptr, FALSE)));
-        HWND owner = GetWindow(dialog, GW_OWNER);
-        visit->owner = QtWindowOf(owner);
-        visit->ownerBlocked = owner && !IsWindowEnabled(owner);
-        if (accept) {
-            // As the player types them: each field tells the dialog its new value.
-            SetDlgItemInt(dialog, RedField, UINT(choice.red()), FALSE);
-            SetDlgItemInt(dialog, GreenField, UINT(choice.green()), FALSE);
-            SetDlgItemInt(dialog, BlueField, UINT(choice.blue()), FALSE);
-        }
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(accept ? IDOK : IDCANCEL, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, accept ? IDOK : IDCANCEL)));
-    });
-    timer->start(5);
-    return visit;
+bool AnswerOpenColorDialog(ColorDialogVisit& visit, const QColor& choice, bool accept) {
+    HWND dialog = OpenDialog();
+    if (!dialog)
+        return false;
+    visit.seen = true;
+    visit.openedOn = QColor(int(GetDlgItemInt(dialog, RedField, nullptr, FALSE)),
+                            int(GetDlgItemInt(dialog, GreenField, nullptr, FALSE)),
+                            int(GetDlgItemInt(dialog, BlueField, nullptr, FALSE)));
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    visit.owner = QtWindowOf(owner);
+    visit.ownerBlocked = owner && !IsWindowEnabled(owner);
+    if (accept) {
+        // As the player types them: each field tells the dialog its new value.
+        SetDlgItemInt(dialog, RedField, UINT(choice.red()), FALSE);
+        SetDlgItemInt(dialog, GreenField, UINT(choice.green()), FALSE);
+        SetDlgItemInt(dialog, BlueField, UINT(choice.blue()), FALSE);
+    }
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(accept ? IDOK : IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, accept ? IDOK : IDCANCEL)));
+    return true;
 }
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 // The default error box breaks a long message's lines only at spaces: a path it names stays
 // whole on one line instead of breaking after "C:" or a backslash, and reads as it was given.
 
+#include "support/Controls.h"
 #include "support/ModalDriver.h"
 #include "widgets/ErrorBox.h"
 
@@ -62,13 +63,12 @@ private Q_SLOTS:
                 modal->close();
                 return;
             }
-            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-            if (label) {
-                lines = LaidOutLines(label);
-                const QFontMetrics metrics(label->font());
-                drawnWidth = metrics.horizontalAdvance(label->text());
-                readWidth = metrics.horizontalAdvance(testsupport::ShownText(box));
-            }
+            // Qt's message box names the label that holds its text.
+            const auto* label = testsupport::Find<QLabel>(box, "qt_msgbox_label");
+            lines = LaidOutLines(label);
+            const QFontMetrics metrics(label->font());
+            drawnWidth = metrics.horizontalAdvance(label->text());
+            readWidth = metrics.horizontalAdvance(testsupport::ShownText(box));
             shown = testsupport::ShownText(box);
             box->button(QMessageBox::Ok)->click();
         });

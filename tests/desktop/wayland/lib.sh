@@ -4,8 +4,8 @@
 # game, and the installed game started by the installed launcher.
 # shellcheck shell=bash
 
-# shellcheck source=../support/check.sh
-source "${BASH_SOURCE[0]%/*}/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "${BASH_SOURCE[0]%/*}/../../support/check.sh"
 # A failed check keeps the screenshot it looked at, as failed-N.png in ZALINDO_WAYLAND_SHOTS.
 keep_dir=${ZALINDO_WAYLAND_SHOTS:-}
 checked=0

@@ -6,7 +6,7 @@
 # Usage: native_windows_test.sh RUNNER... -- TEST.exe [ARGS...]
 #   (RUNNER: cmake/wine-run.sh with its --dll-path, the build's emulator)
 here=$(dirname "$0")
-source "$here/../../scripts/xvfb.sh"
+source "$here/../../../scripts/xvfb.sh"
 set -uo pipefail
 runner=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do runner+=("$1"); shift; done

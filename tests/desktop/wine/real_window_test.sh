@@ -14,7 +14,7 @@
 # Usage: real_window_test.sh RUNNER... -- GAME.exe CLICK_TARGET.exe SOURCE_DIR
 #   (RUNNER: cmake/wine-run.sh with its --dll-path, the build's emulator)
 here=$(dirname "$0")
-source "$here/../../scripts/xvfb.sh"
+source "$here/../../../scripts/xvfb.sh"
 source "$here/../x11/lib.sh"
 set -uo pipefail
 runner=()

@@ -48,7 +48,7 @@ public:
         setTitle(title);
     }
 
-    void recolourOnPress() { m_recolour = true; }
+    void recolorOnPress() { m_recolor = true; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -59,7 +59,7 @@ protected:
             return;
         const QPoint p = event->globalPosition().toPoint();
         std::printf("press %d %d\n", p.x(), p.y());
-        if (m_recolour) {
+        if (m_recolor) {
             m_color = m_color == BehindColor ? OtherColor : BehindColor;
             std::printf("colour %d,%d,%d\n", m_color.red(), m_color.green(), m_color.blue());
             update();
@@ -70,7 +70,7 @@ protected:
 private:
     QColor m_color;
     bool m_reportPresses;
-    bool m_recolour = false;
+    bool m_recolor = false;
 };
 
 } // namespace
@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
     Plain target(BehindColor, DesktopType, QStringLiteral("click-target"), true);
     target.setGeometry(args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt());
     if (args.contains(QLatin1String("--recolour")))
-        target.recolourOnPress();
+        target.recolorOnPress();
     target.show();
 
     std::unique_ptr<Plain> dock;

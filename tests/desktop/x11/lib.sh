@@ -1,7 +1,7 @@
 # Shared by the real-window test scripts (sourced after scripts/xvfb.sh, with DISPLAY set).
 
-# shellcheck source=../support/check.sh
-source "${BASH_SOURCE[0]%/*}/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "${BASH_SOURCE[0]%/*}/../../support/check.sh"
 
 im=convert-im6.q16
 command -v "$im" >/dev/null || im=convert

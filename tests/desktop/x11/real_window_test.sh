@@ -13,7 +13,7 @@
 #  - Ctrl+Q ends the program with exit code 0.
 # Usage: real_window_test.sh GAME CLICK_TARGET none|openbox|xfwm4|kwin|mutter
 here=$(dirname "$0")
-source "$here/../../scripts/xvfb.sh"
+source "$here/../../../scripts/xvfb.sh"
 source "$here/lib.sh"
 set -uo pipefail
 game=$1

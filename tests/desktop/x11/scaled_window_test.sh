@@ -6,7 +6,7 @@
 #  - a press on the (scaled) ball still scores.
 # Usage: scaled_window_test.sh GAME CLICK_TARGET SCALE
 here=$(dirname "$0")
-source "$here/../../scripts/xvfb.sh"
+source "$here/../../../scripts/xvfb.sh"
 source "$here/lib.sh"
 set -uo pipefail
 game=$1
