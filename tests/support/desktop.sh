@@ -36,6 +36,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# ended_within PID: waits up to five seconds for the process to end; true once it has.
+ended_within() {
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# check_ended PID WHAT: checks that the process has ended ("WHAT"), with exit code 0 ("WHAT with
+# exit code 0").
+check_ended() {
+    if kill -0 "$1" 2>/dev/null; then
+        check "$2" 1
+    else
+        wait "$1"
+        check "$2 with exit code 0" $?
+    fi
+}
+
 # Layout points to screen pixels at the scale factor $scale (1 unless set), rounded down (f) or
 # up (c).
 f() { awk -v v="$1" -v s="${scale:-1}" 'BEGIN{printf "%d", v * s}'; }

@@ -252,12 +252,7 @@ press_ball() {
 ctrl_q_ends() {
     sleep 0.3
     drv tap ctrl+q
-    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-    if kill -0 "$game_pid" 2>/dev/null; then
-        check "Ctrl+Q ends the game" 1
-    else
-        wait "$game_pid"
-        check "Ctrl+Q ends the game with exit code 0" $?
-        game_pid=
-    fi
+    ended_within "$game_pid"
+    check_ended "$game_pid" "Ctrl+Q ends the game"
+    kill -0 "$game_pid" 2>/dev/null || game_pid=
 }

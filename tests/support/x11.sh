@@ -297,15 +297,9 @@ ctrl_q_ends() {
     # has been seen to drop it. The program must end all the same.
     for _ in 1 2; do
         xdotool key ctrl+q
-        for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-        kill -0 "$pid" 2>/dev/null || break
+        ended_within "$pid" && break
     done
-    if kill -0 "$pid" 2>/dev/null; then
-        check "Ctrl+Q ends the program" 1
-    else
-        wait "$pid"
-        check "Ctrl+Q ends the program with exit code 0" $?
-    fi
+    check_ended "$pid" "Ctrl+Q ends the program"
     game_pid=
 }
 
