@@ -1,5 +1,7 @@
 #include "files/DurableFileSystem.h"
 
+#include "files/Descriptor_unix.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -21,9 +23,7 @@ namespace zalindo::durable {
 
 namespace {
 
-int Descriptor(const FileHandle& file) {
-    return static_cast<int>(file.get());
-}
+using posix::Descriptor;
 
 // The lock file's mode whatever the umask: other players' copies sharing the folder need to
 // open it, for reading at least.

@@ -1,5 +1,7 @@
 #include "files/OutsideFile.h"
 
+#include "files/Descriptor_unix.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -12,11 +14,9 @@ namespace zalindo {
 
 namespace {
 
-constexpr std::size_t ReadChunk = 64 * 1024;
+using posix::Descriptor;
 
-int Descriptor(const FileHandle& file) {
-    return static_cast<int>(file.get());
-}
+constexpr std::size_t ReadChunk = 64 * 1024;
 
 } // namespace
 
