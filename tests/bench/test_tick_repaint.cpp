@@ -40,6 +40,15 @@ class TickRepaintTest : public QObject {
                ball.top() >= zalindo::BallBottomLimitBase - ball.height() - step;
     }
 
+    /// Near a side and, by its last `step`, moving towards it.
+    static bool headingIntoASide(const QRect& ball, const QPoint& step) {
+        const int near = zalindo::BallStep;
+        return (step.x() < 0 && ball.left() <= zalindo::BallMinLeft + near) ||
+               (step.y() < 0 && ball.top() <= zalindo::BallMinTop + near) ||
+               (step.x() > 0 && ball.left() >= zalindo::BallRightLimitBase - ball.width() - near) ||
+               (step.y() > 0 && ball.top() >= zalindo::BallBottomLimitBase - ball.height() - near);
+    }
+
 private Q_SLOTS:
     void init() {
         QVERIFY(m_main.create());
@@ -104,8 +113,19 @@ private Q_SLOTS:
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(m_main.clock.isRunning());
         m_main.clock.tickBall(20);
-        for (int tick = 0; tick < 1000 && nearASide(arenaWidget->ballRect()) != atASide; ++tick)
+        // Just before a side means heading into it: a ball that has just turned off a side is
+        // near it too, but its next ticks take it away.
+        const auto inPlace = [&](const QRect& before) {
+            const QRect ball = arenaWidget->ballRect();
+            return atASide ? headingIntoASide(ball, ball.topLeft() - before.topLeft())
+                           : !nearASide(ball);
+        };
+        for (int tick = 0; tick < 1000; ++tick) {
+            const QRect before = arenaWidget->ballRect();
             m_main.clock.tickBall();
+            if (inPlace(before))
+                break;
+        }
         QCOMPARE(nearASide(arenaWidget->ballRect()), atASide);
         // The setting up is drawn first, and then checked for the see-through colour where the
         // panel changed (a pass of the event loop later); none of that belongs to the ticks.
