@@ -9,7 +9,6 @@
 
 #include "files/OutsideFile.h"
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -23,7 +22,7 @@ namespace zalindo {
 /// The reasons a durable write gives beside the system's own (errno values, which come in
 /// std::generic_category()).
 enum class DurableFileErrc {
-    /// Another writer held the lock until the deadline.
+    /// Another writer holds the lock.
     LockedElsewhere = 1,
     /// The file is a symbolic link to nothing. Its target is never created: it may be a file on
     /// a drive that is not there now.
@@ -64,6 +63,11 @@ struct DurableFileError {
     /// not followed here), for Folder the target's folder, for LockFile the lock file, for
     /// TemporaryFile the temporary file (already removed).
     std::filesystem::path path;
+    /// It may pass by itself, so that the write is worth starting over from lock(): another
+    /// writer holds the lock (LockedElsewhere), another program holds a file open (EBUSY; on
+    /// Windows also a list that cannot be replaced while it is open elsewhere), or the file's
+    /// name no longer leads to what was locked (LockLost). Nothing was written.
+    bool transient = false;
 
     explicit operator bool() const { return static_cast<bool>(code); }
 };
@@ -72,12 +76,14 @@ struct DurableFileError {
 /// folder respect:
 /// \code
 ///     DurableFile file(path);
-///     if (const DurableFileError error = file.lock(deadline)) { ...report error... }
+///     if (const DurableFileError error = file.lock()) { ...try again or report... }
 ///     const OutsideFile now = file.read(maxBytes); // the file as it is, under the lock
-///     const DurableFileError error = file.replace(bytes);
-///     if (error.code == DurableFileErrc::LockLost) { ...start over from lock(), or give up
-///                                                     once the deadline has passed... }
+///     if (const DurableFileError error = file.replace(bytes)) {
+///         ...error.transient: start over from lock() while the caller's deadline lasts...
+///     }
 /// \endcode
+/// Each call tries once and says what it found; the caller decides whether to try again and
+/// for how long (see RetryUntil.h).
 ///
 /// A write replaces exactly the file that was read under its lock: the target is worked out
 /// under the lock and opened there, read() reads that very file, and replace() renames over it
@@ -102,7 +108,6 @@ struct DurableFileError {
 /// Not copyable; the lock is released by unlock(), by lock() and by the destructor.
 class DurableFile {
 public:
-    using Clock = std::chrono::steady_clock;
     /// Called with the temporary file once it is written and flushed, just before it replaces
     /// the target (again after a start over). Lets tests stop a write at its most fragile point.
     using BeforeRename = std::function<void(const std::filesystem::path& temporaryFile)>;
@@ -123,8 +128,7 @@ public:
     /// Works out the target (following only links of this user's or the administrator's), takes
     /// the lock beside it, then, under the lock, checks that the file's name still leads to that
     /// target and opens the target for read(); when the name led elsewhere meanwhile it starts
-    /// over. Waits until `deadline` (looking again every 10 ms) while another writer holds the
-    /// lock; a deadline already past makes one attempt. Held, it is an exclusive lock on the
+    /// over. Tries once. Held, it is an exclusive lock on the
     /// file that the lock file's name names, no other writer is between its temporary file and
     /// its rename, and the temporary files of killed writes have been removed. Releases a lock
     /// already held first. Fails, holding nothing, with:
@@ -132,24 +136,23 @@ public:
     ///    leads through a link of another user's, ELOOP for links that never end;
     ///  - LockFile: ELOOP for a symbolic link under the lock file's name, EISDIR for a folder,
     ///    NotRegularFile for anything else that is not a file, or the system's error when an
-    ///    existing lock file cannot be opened; EBUSY when the deadline passes while another
-    ///    program (no copy of the game: a backup, a scanner) holds it open so that it cannot be
-    ///    opened (Windows);
+    ///    existing lock file cannot be opened; EBUSY (transient) while another program (no copy
+    ///    of the game: a backup, a scanner) holds it open so that it cannot be opened (Windows);
     ///  - Folder: the system's error when the lock file cannot be created (the folder is missing
     ///    or refuses it), the file system is read-only (EROFS, also when a lock file is there)
     ///    or refuses locks;
-    ///  - LockedElsewhere (Target) when the deadline passes while another writer holds the
-    ///    lock. A writer whose lock file was removed under it keeps the lock taken through its
-    ///    temporary file until its rename;
-    ///  - LockLost (Target) when the deadline passes while the file's name keeps leading
-    ///    elsewhere than the target just locked.
-    [[nodiscard]] DurableFileError lock(Clock::time_point deadline);
+    ///  - LockedElsewhere (Target, transient) while another writer holds the lock. A writer whose
+    ///    lock file was removed under it keeps the lock taken through its temporary file until
+    ///    its rename;
+    ///  - LockLost (Target, transient) when the file's name led elsewhere than the target just
+    ///    locked;
+    ///  - EBUSY (Target, transient) while another program holds the target open so that it
+    ///    cannot be read (Windows).
+    [[nodiscard]] DurableFileError lock();
     bool locked() const;
     void unlock();
 
-    /// The target as it was when the lock was taken, read whole through the file opened then
-    /// (a program that held it open sharing nothing was waited for until the lock's deadline,
-    /// EBUSY after it):
+    /// The target as it was when the lock was taken, read whole through the file opened then:
     /// the very file replace() replaces (the reader's checks and cap as ReadOutsideFile). Missing
     /// when there was no target; without the lock, System with ENOLCK.
     OutsideFile read(std::size_t maxBytes) const;
@@ -165,7 +168,8 @@ public:
     ///  - Target: EACCES when the target has no write permission for anyone (which binds root
     ///    too), or the error of opening it for writing (permissions, an access list, the
     ///    immutable or append-only attribute, EISDIR for a folder); a missing target is created;
-    ///    later, the error of the rename;
+    ///    later, the error of the rename; EBUSY (transient) while another program holds the
+    ///    target open so that it cannot be written or replaced (Windows);
     ///  - Folder: the error of creating the temporary file (EEXIST when all its names are taken),
     ///    and EROFS for a read-only file system;
     ///  - TemporaryFile: the error of writing, fsyncing or closing it (ENOSPC, EFBIG, EIO), or

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace zalindo {
 
@@ -223,10 +224,12 @@ void CatchUp(HighScoreTable& table, const DurableFile& file, bool readBack) {
 
 /// Takes the lock, catches up with the file, applies `change` to the list and saves it when
 /// `change` returns true or earlier results still wait to be saved; returns what `change`
-/// returned. When the lock or the look at the file fails, the change still applies to the list
-/// in memory (a result is kept there for a later save) and the failure is thrown if the change
-/// was to be written. A save that loses its lock starts over until the lock's deadline, and then
-/// fails the same way.
+/// returned. This is the one place a save waits: what stands in its way for now (another copy's
+/// lock, a list another program holds open, a list moved or a lock file removed meanwhile) is
+/// tried again from the lock, from the list as it was, until `options.lockWait` has passed.
+/// When the lock or the look at the file then fails, the change still applies to the list in
+/// memory (a result is kept there for a later save) and the failure is thrown if the change was
+/// to be written.
 template <typename Change>
 bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBack,
                  Change&& change) {
@@ -235,11 +238,18 @@ bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBac
     }
     const auto deadline = std::chrono::steady_clock::now() + options.lockWait;
     const HighScoreTable before = table;
-    return RetryUntil(deadline, {}, [&](bool last) -> std::optional<bool> {
+    bool again = false;
+    return RetryUntil(deadline, RetryInterval, [&](bool last) -> std::optional<bool> {
+        if (std::exchange(again, true)) {
+            table = before; // nothing was written: again, from the list as it was
+        }
         DurableFile file(table.file);
         std::optional<AppError> blocked;
         try {
-            if (const DurableFileError failure = file.lock(deadline)) {
+            if (const DurableFileError failure = file.lock()) {
+                if (failure.transient && !last) {
+                    return std::nullopt;
+                }
                 throw SaveFailure(failure, table.file);
             }
             if (options.afterLock) {
@@ -263,12 +273,10 @@ bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBac
         if (!failure) {
             return changed;
         }
-        if (failure.code != DurableFileErrc::LockLost || last) {
-            throw SaveFailure(failure, table.file);
+        if (failure.transient && !last) {
+            return std::nullopt;
         }
-        // Nothing was written: again, from the list as it was.
-        table = before;
-        return std::nullopt;
+        throw SaveFailure(failure, table.file);
     });
 }
 

@@ -88,7 +88,8 @@ std::filesystem::path LockFileFor(const std::filesystem::path& listFile);
 
 /// What a caller may change about a save. The game uses the defaults.
 struct SaveOptions {
-    /// How long a save waits for another copy of the game to finish saving the same list.
+    /// How long a save tries again what may pass: another copy saving the same list, a list or
+    /// lock file another program holds open, a list moved or a lock file removed meanwhile.
     std::chrono::milliseconds lockWait{3000};
     /// Run once the list's lock is taken, before the list's file is read under it (again when
     /// the save has to start over). Lets tests change the file under a save that holds the lock.

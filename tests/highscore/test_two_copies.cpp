@@ -206,12 +206,15 @@ TEST_F(ListFiles, ALockPathThatIsNoFileIsRefusedNamingTheLockFile) {
         const auto before = FolderNames(dir_);
         HighScoreTables tables;
         LoadInto(tables, dir_);
+        const auto start = std::chrono::steady_clock::now();
         try {
             zalindo::RecordScore(tables, 0, 30, "Prvi");
             ADD_FAILURE() << "saved without the lock";
         } catch (const zalindo::AppError& error) {
             EXPECT_EQ(error.what(), CannotCreate(lock, reason));
         }
+        // No wait mends it: refused at once, not after the save's wait for the lock.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_EQ(ReadBytes(File(0)), "Ana=20\r\n");
         EXPECT_EQ(FolderNames(dir_), before);
         EXPECT_TRUE(fs::exists(fs::symlink_status(lock)));
@@ -306,6 +309,7 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
     // Its save waits for the lock, and tells when it stays taken.
     zalindo::SaveOptions briefWait;
     briefWait.lockWait = std::chrono::milliseconds{50};
+    const auto start = std::chrono::steady_clock::now();
     try {
         zalindo::RecordScore(tables, 0, 50, "Drugi", briefWait);
         ADD_FAILURE() << "saved while another copy held the lock";
@@ -313,6 +317,8 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
         EXPECT_EQ(error.what(),
                   CannotCreate(File(0), "The list is being saved by another copy of the game"));
     }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, briefWait.lockWait)
+        << "waited until the deadline";
     EXPECT_EQ(tables[0].entries, (ScoreList{"Drugi=50"})) << "kept for a later save";
     EXPECT_TRUE(fs::exists(temporary));
 
