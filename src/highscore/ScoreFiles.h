@@ -1,9 +1,11 @@
 #pragma once
 
-// The high-score lists and their files: loading at start-up, saving after a change, and
-// keeping two copies of the game that run at once from losing each other's results.
+// The high-score lists and their files: loading at start-up, saving after a change (under the
+// list's lock, caught up with what another copy of the game saved meanwhile, then written and
+// reported), so that two copies that run at once never lose each other's results. A list's bytes
+// are ScoreFileFormat.h; the messages, ScoreFileMessages.h.
 
-#include "highscore/PlayerName.h"
+#include "highscore/ScoreFileFormat.h"
 #include "highscore/ScoreRules.h"
 
 #include <array>
@@ -51,40 +53,6 @@ struct HighScoreTable {
 };
 /// The lists the game keeps, indexed from 0 in the order they were loaded.
 using HighScoreTables = std::vector<HighScoreTable>;
-
-/// The largest list file, in bytes. The reader refuses a larger file, and a list whose saved
-/// form (every line ending in CR LF) would be larger is neither loaded nor saved, so the game
-/// never writes a file it would then refuse to read. Ten entries take about 200 bytes: only a
-/// damaged or foreign file comes near this.
-inline constexpr std::size_t MaxTableFileBytes = 1024 * 1024;
-
-/// File format: every line followed by CR LF.
-std::string SerializeTable(const ScoreList& list);
-/// The size SerializeTable gives, without building the text.
-std::size_t SavedSize(const ScoreList& list);
-/// Lines end at CR LF, a lone CR or a lone LF; the text ends at the first zero byte; a final
-/// line end adds no entry.
-ScoreList ParseTable(std::string_view bytes);
-/// Whether a list file's bytes are text in a wide encoding (UTF-16 or UTF-32, as Notepad's
-/// "Unicode" and some shells write it, with or without a byte-order mark) rather than a list:
-/// a zero byte comes before the second line begins, in the first line or right after its line
-/// end. Every line of a list holds "=" and digits, which such text writes with zero bytes; the
-/// game never writes a zero byte, and a list whose first zero byte comes later is read up to it
-/// (ParseTable). Bytes without a zero byte (Windows-1250, UTF-8 with or without its mark) are
-/// always a list.
-bool IsWideText(std::string_view bytes);
-
-/// The path shown in messages: `file` joined to the working directory, as UTF-8 text (bytes of
-/// a name that is not UTF-8 show as U+FFFD; the file itself is always reached by its bytes).
-std::string DisplayPath(const std::filesystem::path& file);
-
-/// The advisory lock file a save holds: beside the list's file (beside the file a symbolic
-/// link points to), named ".<file name>.lock". The game makes it with mode 0644 whatever the
-/// umask, since other users' copies sharing the folder need to read it, and never removes it.
-/// The lock holds even when someone else removes or replaces the file: a save checks before
-/// its rename that the name still names the file it locked, and starts over if not.
-/// (Where the list's link leads is worked out again under the lock at every save.)
-std::filesystem::path LockFileFor(const std::filesystem::path& listFile);
 
 /// What a caller may change about a save. The game uses the defaults.
 struct SaveOptions {

@@ -149,7 +149,7 @@ TEST_F(ListFiles, ALinkOfAnotherUserIsNotFollowed) {
             EXPECT_EQ(ReadBytes(elsewhere / "list.ini"), former);
             // Not even a lock file is made where the link leads.
             EXPECT_EQ(FolderNames(elsewhere), std::vector<std::string>{"list.ini"});
-            EXPECT_FALSE(fs::exists(zalindo::LockFileFor(File(0))));
+            EXPECT_FALSE(fs::exists(LockFile(0)));
         }
     }
 }
@@ -212,7 +212,7 @@ TEST_F(ListFiles, ASaveWhoseLockFileKeepsVanishingEndsAtTheLockWait) {
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
             throw std::runtime_error("still starting over");
         }
-        fs::remove(zalindo::LockFileFor(File(0)));
+        fs::remove(LockFile(0));
     };
     try {
         zalindo::RecordScore(tables, 0, 30, "Prvi", options);
@@ -348,7 +348,7 @@ TEST_F(ListFiles, ASaveOnAReadOnlyFileSystemBlamesTheFileSystem) {
         WriteBytes(File(0), "Ana=20\r\n");
         if (lockFileThere) {
             Save(0, {"Ana=20"});
-            ASSERT_TRUE(fs::exists(zalindo::LockFileFor(File(0))));
+            ASSERT_TRUE(fs::exists(LockFile(0)));
         }
         const ChildResult child = RunInChild([this] {
             // The test folder alone turns read-only, in a mount namespace of this child's.

@@ -141,8 +141,8 @@ TEST_F(ListFiles, TheLockFileStaysBesideTheList) {
     for (const int list : {0, 1}) {
         Save(list, {"new=2"});
     }
-    EXPECT_EQ(zalindo::LockFileFor(File(0)), dir_ / ".HighScoreLako.ini.lock");
-    EXPECT_EQ(zalindo::LockFileFor(File(1)), dir_ / "elsewhere" / ".list.ini.lock");
+    EXPECT_TRUE(fs::is_regular_file(dir_ / ".HighScoreLako.ini.lock"));
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "elsewhere" / ".list.ini.lock"));
     EXPECT_EQ(ReadBytes(dir_ / ".HighScoreLako.ini.lock"), "");
     EXPECT_EQ(ReadBytes(dir_ / "elsewhere" / ".list.ini.lock"), "");
     EXPECT_FALSE(fs::exists(dir_ / ".HighScoreSrednje.ini.lock"));
@@ -171,7 +171,7 @@ TEST_F(ListFiles, ALockFileMadeUnderAStrictUmaskLetsOtherUsersSave) {
     };
     EXPECT_EQ(saveAs(false, 30, "Prvi").report, "entered");
     struct stat lock {};
-    ASSERT_EQ(::stat(zalindo::LockFileFor(File(0)).c_str(), &lock), 0);
+    ASSERT_EQ(::stat(LockFile(0).c_str(), &lock), 0);
     EXPECT_EQ(lock.st_mode & 07777, 0644u);
     EXPECT_EQ(saveAs(true, 25, "Drugi").report, "entered");
     EXPECT_EQ(Joined(zalindo::ParseTable(ReadBytes(File(0)))), "Prvi=30|Drugi=25|Ana=20");
@@ -323,7 +323,7 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
     EXPECT_TRUE(fs::exists(temporary));
 
     // Even with the lock file removed under the writer, its temporary file is not taken.
-    fs::remove(zalindo::LockFileFor(File(0)));
+    fs::remove(LockFile(0));
     LoadInto(tables, dir_);
     EXPECT_TRUE(fs::exists(temporary));
 
@@ -372,7 +372,7 @@ TEST_F(ListFiles, ALockFileRemovedWhileACopySavesStillKeepsTheCopiesApart) {
                                                                           : "not entered");
         });
         ASSERT_EQ(first.Hear(), "holding");
-        tidy(zalindo::LockFileFor(File(0)));
+        tidy(LockFile(0));
 
         // A second copy starts and ends a game meanwhile, then plays another one.
         GameCopy second([this](GameCopy& self) {

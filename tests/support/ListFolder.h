@@ -103,6 +103,11 @@ protected:
     fs::path File(int list) const {
         return dir_ / GameListFiles.at(static_cast<std::size_t>(list));
     }
+    /// The lock file beside the game's list `list` (".HighScoreLako.ini.lock"), which copies of
+    /// the game take turns under.
+    fs::path LockFile(int list) const {
+        return dir_ / ("." + GameListFiles.at(static_cast<std::size_t>(list)).string() + ".lock");
+    }
     /// Saves `entries` as the game's list `list`.
     void Save(int list, const zalindo::ScoreList& entries,
               const zalindo::SaveOptions& options = {}) const {
