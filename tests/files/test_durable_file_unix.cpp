@@ -1,9 +1,10 @@
 // DurableFile on its own: the error each failure returns and the file it names, nothing left
 // behind by a failure, and the lock between writers. The lists' tests show the same machinery
 // through the messages the player sees; these pin down the layer's own contract.
-#include "support/ListChildren.h" // a fresh folder per test, and forked copies that talk to the test
-
 #include "files/DurableFile.h"
+#include "support/ChildProcesses_unix.h" // forked copies that talk to the test
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@
 
 namespace {
 
-using namespace listtests;
+namespace fs = std::filesystem;
+using namespace testsupport;
 using zalindo::DurableFile;
 using zalindo::DurableFileErrc;
 using zalindo::DurableFileError;
@@ -46,7 +48,7 @@ mode_t ModeOf(const fs::path& file) {
     return ::lstat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-class DurableFileTest : public ListFiles {
+class DurableFileTest : public ScratchFolder {
 protected:
     fs::path Path(const std::string& name) const { return dir_ / name; }
     fs::path Lock() const { return dir_ / ".list.lock"; }

@@ -3,7 +3,7 @@
 // folder with letters outside ASCII), and the lock between copies of the game, one of them
 // killed in the middle of its save. The other copies are this test program started again with
 // "--copy" (Windows has no fork), talking to the test through their standard input and output.
-#include "files/WindowsTests_win.h"
+#include "support/WindowsTests_win.h"
 
 #include "files/DurableFile.h"
 #include "files/OutsideFile.h"

@@ -2,7 +2,8 @@
 // lose their footing: a link switched or a list moved while a save holds the lock, a lock file
 // that keeps vanishing, a deletion whose save fails, a read-only file system, a temporary file
 // removed under a save, and an empty list file.
-#include "support/ListChildren.h"
+#include "support/ChildProcesses_unix.h"
+#include "support/ListFolder.h"
 
 #include "files/AppError.h"
 #include "highscore/ScoreFiles.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace listtests;
+using namespace testsupport;
 using zalindo::HighScoreTables;
 using zalindo::ScoreList;
 

@@ -1,6 +1,7 @@
 // Two or more copies of the game saving the same list, each a real process: no result is lost,
 // the lock keeps saves apart, and temporary files are removed only when their writer is gone.
-#include "support/ListChildren.h"
+#include "support/ChildProcesses_unix.h"
+#include "support/ListFolder.h"
 
 #include "files/AppError.h"
 #include "highscore/ScoreFiles.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using namespace listtests;
+using namespace testsupport;
 using zalindo::HighScoreTables;
 using zalindo::ScoreList;
 
