@@ -68,23 +68,12 @@ struct SaveOptions {
     std::function<void(const std::filesystem::path& temporaryFile)> beforeRename;
 };
 
-/// Writes the list as it is in memory to its file, replacing what the file holds. Under the
-/// list's lock; the file is replaced atomically (temporary file beside it, fsync, rename, fsync
-/// of the folder), and temporary files that killed saves left behind are removed first. The
-/// file replaced is the one read under the lock: when its name leads elsewhere by the rename
-/// (moved, replaced, a link pointed elsewhere), or the lock file was removed or replaced, the
-/// save starts over, until `lockWait` has passed. A symbolic link is followed only when it is
-/// this user's or root's. Saved by root, the file keeps the owner and group of the file it
-/// replaces (a new file: its folder's); setuid, setgid and sticky bits are never kept. Throws
-/// AppError ("Cannot create file "%s". %s" or "Stream write error") and leaves the old file
-/// whole, with no temporary file left: when the table is not writable, when the existing file
-/// is read-only (no write permission for anyone, or none for this user, as root too), when the
-/// file system is read-only, when the saved form exceeds MaxTableFileBytes, when the lock is
-/// held elsewhere for longer than `lockWait`, when the save still has to start over at that
-/// point, when the list's file is another user's link, when something other than a file is
-/// under the lock file's name (the message names the lock file), when the temporary file is
-/// removed before its rename (the message names it), and when writing fails (a full disk or a
-/// file-size limit, which does not end the game).
+/// Writes the list as it is in memory to its file, replacing what the file holds, under the
+/// list's lock and as files/DurableFile.h promises. What may pass is tried again until
+/// `lockWait` has passed. Throws AppError, with the old file whole and no temporary file left,
+/// when the table is not writable, when the saved form exceeds MaxTableFileBytes, and when the
+/// save fails ("Cannot create file "%s". %s" or "Stream write error", worded by
+/// ScoreFileMessages.h: the message names the list, or the lock file or temporary file at fault).
 void SaveTable(HighScoreTable& table, const SaveOptions& options = {});
 
 /// Loads one list for each of `files` (relative to `dir`, in that order) into `tables`, which
