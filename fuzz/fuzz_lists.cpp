@@ -4,7 +4,7 @@
 // The sort is also checked against the game's rule taken literally (n bottom-up passes).
 #include "highscore/Codepage.h"
 #include "highscore/PlayerName.h"
-#include "highscore/ScoreFiles.h"
+#include "highscore/ScoreFileFormat.h"
 #include "highscore/ScoreRules.h"
 #include "support/LiteralSort.h"
 

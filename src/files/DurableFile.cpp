@@ -1,7 +1,6 @@
 #include "files/DurableFile.h"
 
 #include "files/DurableFileSystem.h"
-#include "files/RetryUntil.h"
 
 #include <cerrno>
 #include <optional>
@@ -9,10 +8,10 @@
 #include <utility>
 
 // The durable saving as the game sees it, the same on every system: the target worked out
-// through links, the lock beside it taken with a deadline and started over when the name led
-// elsewhere meanwhile, the temporary files named and cleaned up, and the checks before the new
-// contents are moved over the target. The system's own calls are in DurableFile_unix.cpp and
-// DurableFile_win.cpp (DurableFileSystem.h).
+// through links, the lock beside it, the temporary files named and cleaned up, and the checks
+// before the new contents are moved over the target. Each call tries once and says what it
+// found; its caller waits (see RetryUntil.h). The system's own calls are in DurableFile_unix.cpp
+// and DurableFile_win.cpp (DurableFileSystem.h).
 
 namespace zalindo {
 
@@ -40,12 +39,14 @@ using NativeView = std::basic_string_view<fs::path::value_type>;
 
 // How many names a write tries for its temporary file before it gives up.
 constexpr int TemporaryNameAttempts = 100;
-// How often a writer that waits for another one's lock looks again.
-constexpr std::chrono::milliseconds LockRetryInterval{10};
-// A list another program holds open (an editor, a virus scanner, a backup) cannot be read or
-// replaced meanwhile on Windows; the save tries again this often until the lock's deadline before
-// it reports the list busy. Nothing is lost: the target keeps its contents, the caller its result.
-constexpr std::chrono::milliseconds SharingRetryInterval{50};
+
+/// A failure that may pass by itself: the caller may start over from the lock (see
+/// DurableFileError::transient).
+DurableFileError Passing(std::error_code code, About about, fs::path path) {
+    DurableFileError failure = Failure(code, about, std::move(path));
+    failure.transient = true;
+    return failure;
+}
 
 class DurableFileErrorCategory : public std::error_category {
 public:
@@ -207,45 +208,24 @@ bool HasTemporaries(const fs::path& target) {
     return false;
 }
 
-/// Takes the lock file `path` of `target`, waiting until `deadline` (see DurableFile::lock).
-/// `file` is the file as the caller names it, for the message when another writer holds it.
+/// Takes the lock file `path` of `target`, once (see DurableFile::lock). `file` is the file as
+/// the caller names it, for the message when another writer holds it.
 DurableFileError TakeLock(const fs::path& path, const fs::path& target, const fs::path& file,
-                          Clock::time_point deadline, FileHandle& lock) {
-    return RetryUntil(
-        deadline, LockRetryInterval, [&](bool last) -> std::optional<DurableFileError> {
-            LockAttempt attempt = TryLockFile(path);
-            if (attempt.failure) {
-                return attempt.failure;
-            }
-            // A writer whose lock file was removed under it may still be writing, under a lock
-            // no longer at the name; its temporary file, locked until its move, tells.
-            if (attempt.lock.valid() && StillNamesLockedFile(attempt.lock, path) &&
-                !RemoveStaleTemporaries(target)) {
-                lock = std::move(attempt.lock);
-                return DurableFileError{};
-            }
-            if (last) {
-                // Busy: held open by another program (a backup, a scanner), not locked by a copy.
-                return attempt.busy
-                           ? Failure(SystemError(EBUSY), About::LockFile, path)
-                           : Failure(DurableFileErrc::LockedElsewhere, About::Target, file);
-            }
-            return std::nullopt;
-        });
-}
-
-/// OpenTarget, tried again until `deadline` while another program holds the target so that it
-/// cannot be read (Windows); false as OpenTarget.
-bool OpenTargetWithin(const fs::path& path, OpenedTarget& opened, Clock::time_point deadline) {
-    return RetryUntil(deadline, SharingRetryInterval, [&](bool last) -> std::optional<bool> {
-        if (!OpenTarget(path, opened)) {
-            return false;
-        }
-        if (opened.error == std::errc::device_or_resource_busy && !last) {
-            return std::nullopt;
-        }
-        return true;
-    });
+                          FileHandle& lock) {
+    LockAttempt attempt = TryLockFile(path);
+    if (attempt.failure) {
+        return attempt.failure;
+    }
+    // A writer whose lock file was removed under it may still be writing, under a lock no
+    // longer at the name; its temporary file, locked until its move, tells.
+    if (attempt.lock.valid() && StillNamesLockedFile(attempt.lock, path) &&
+        !RemoveStaleTemporaries(target)) {
+        lock = std::move(attempt.lock);
+        return {};
+    }
+    // Busy: held open by another program (a backup, a scanner), not locked by a copy.
+    return attempt.busy ? Passing(SystemError(EBUSY), About::LockFile, path)
+                        : Passing(DurableFileErrc::LockedElsewhere, About::Target, file);
 }
 
 /// Writes `bytes` into a temporary file beside `target` under the first of its names that is
@@ -275,9 +255,6 @@ std::error_code make_error_code(DurableFileErrc error) {
 /// The lock and the target as it was opened under it: what read() reads and replace() replaces.
 struct DurableFile::Held {
     FileHandle lock;
-    /// The lock's deadline, which also bounds the wait for a list another program holds open
-    /// (Windows).
-    Clock::time_point deadline;
     OpenedTarget target;
 };
 
@@ -301,36 +278,29 @@ void DurableFile::unlock() {
     m_held.reset();
 }
 
-DurableFileError DurableFile::lock(Clock::time_point deadline) {
+DurableFileError DurableFile::lock() {
     unlock();
-    return RetryUntil(deadline, LockRetryInterval,
-                      [&](bool last) -> std::optional<DurableFileError> {
-                          const Resolution resolved = ResolveTarget(m_file);
-                          if (resolved.error) {
-                              return Failure(resolved.error, About::Target, m_file);
-                          }
-                          m_target = resolved.target;
-                          auto held = std::make_unique<Held>();
-                          held->deadline = deadline;
-                          if (DurableFileError failure =
-                                  TakeLock(lockFile(), m_target, m_file, deadline, held->lock)) {
-                              return failure;
-                          }
-                          // Under the lock the name must still lead to the target beside whose lock
-                          // file this is (a writer that found it elsewhere has locked elsewhere),
-                          // and the target is opened now, so that what is read under the lock is
-                          // what is replaced.
-                          const Resolution again = ResolveTarget(m_file);
-                          if (!again.error && again.target == m_target &&
-                              OpenTargetWithin(m_target, held->target, deadline)) {
-                              m_held = std::move(held);
-                              return DurableFileError{};
-                          }
-                          if (last) {
-                              return Failure(DurableFileErrc::LockLost, About::Target, m_file);
-                          }
-                          return std::nullopt;
-                      });
+    const Resolution resolved = ResolveTarget(m_file);
+    if (resolved.error) {
+        return Failure(resolved.error, About::Target, m_file);
+    }
+    m_target = resolved.target;
+    auto held = std::make_unique<Held>();
+    if (DurableFileError failure = TakeLock(lockFile(), m_target, m_file, held->lock)) {
+        return failure;
+    }
+    // Under the lock the name must still lead to the target beside whose lock file this is (a
+    // writer that found it elsewhere has locked elsewhere), and the target is opened now, so
+    // that what is read under the lock is what is replaced.
+    const Resolution again = ResolveTarget(m_file);
+    if (again.error || again.target != m_target || !OpenTarget(m_target, held->target)) {
+        return Passing(DurableFileErrc::LockLost, About::Target, m_file);
+    }
+    if (held->target.error == std::errc::device_or_resource_busy) {
+        return Passing(held->target.error, About::Target, m_file);
+    }
+    m_held = std::move(held);
+    return {};
 }
 
 OutsideFile DurableFile::read(std::size_t maxBytes) const {
@@ -355,25 +325,20 @@ OutsideFile DurableFile::read(std::size_t maxBytes) const {
 
 DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename& beforeRename) {
     if (!locked()) {
-        return Failure(DurableFileErrc::LockLost, About::LockFile, lockFile());
+        return Passing(DurableFileErrc::LockLost, About::LockFile, lockFile());
     }
     const auto targetLost = [this] {
         unlock();
-        return Failure(DurableFileErrc::LockLost, About::Target, m_file);
+        return Passing(DurableFileErrc::LockLost, About::Target, m_file);
     };
     const Named former = m_held->target.named;
     if (!StillLeadsTo(m_file, m_target, former)) {
         return targetLost();
     }
-    const Clock::time_point deadline = m_held->deadline;
-    const DurableFileError refused = RetryUntil(
-        deadline, SharingRetryInterval, [this](bool last) -> std::optional<DurableFileError> {
-            DurableFileError refusal = RefuseProtectedFile(m_file, m_target);
-            if (refusal.code == std::errc::device_or_resource_busy && !last) {
-                return std::nullopt;
-            }
-            return refusal;
-        });
+    DurableFileError refused = RefuseProtectedFile(m_file, m_target);
+    if (refused.code == std::errc::device_or_resource_busy) {
+        refused.transient = true;
+    }
     if (refused) {
         return refused;
     }
@@ -391,37 +356,18 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
     if (!StillNamesLockedFile(m_held->lock, lockFile())) {
         temporary.reset();
         unlock();
-        return Failure(DurableFileErrc::LockLost, About::LockFile, lockFile());
+        return Passing(DurableFileErrc::LockLost, About::LockFile, lockFile());
     }
     if (!StillLeadsTo(m_file, m_target, former)) {
         temporary.reset();
         return targetLost();
     }
-    // No handle of the game's may stand in the way of the move (Windows replaces no open file);
-    // while another program's does, the move is tried again as long as the target is the one
-    // read under the lock.
+    // No handle of the game's may stand in the way of the move (Windows replaces no open file).
     m_held->target.contents.close();
-    bool again = false;
-    Moved moved =
-        RetryUntil(deadline, SharingRetryInterval, [&](bool last) -> std::optional<Moved> {
-            if (std::exchange(again, true) && !StillLeadsTo(m_file, m_target, former)) {
-                Moved lost;
-                lost.error = DurableFileErrc::LockLost;
-                return lost;
-            }
-            Moved attempt = temporary->moveOver(m_target);
-            if (attempt.error && attempt.heldElsewhere && !last) {
-                return std::nullopt;
-            }
-            return attempt;
-        });
+    Moved moved = temporary->moveOver(m_target);
     if (const std::error_code error = moved.error) {
-        if (error == DurableFileErrc::LockLost) {
-            temporary.reset();
-            return targetLost();
-        }
         // The target is still there: read() reads it as it is.
-        static_cast<void>(OpenTargetWithin(m_target, m_held->target, deadline));
+        static_cast<void>(OpenTarget(m_target, m_held->target));
         Named left;
         if (error == std::errc::no_such_file_or_directory &&
             (!LookAt(temporary->path(), left) || !left.exists)) {
@@ -430,13 +376,15 @@ DurableFileError DurableFile::replace(std::string_view bytes, const BeforeRename
             temporary.reset();
             return Failure(SystemError(ENOENT), About::TemporaryFile, removed);
         }
-        return Failure(error, About::Target, m_file);
+        // Another program's handle may stand in the way (Windows): it may let go.
+        return moved.heldElsewhere ? Passing(error, About::Target, m_file)
+                                   : Failure(error, About::Target, m_file);
     }
     if (moved.written) {
         m_held->target.named = moved.named;
         m_held->target.contents = std::move(moved.contents);
     } else {
-        static_cast<void>(OpenTargetWithin(m_target, m_held->target, deadline));
+        static_cast<void>(OpenTarget(m_target, m_held->target));
     }
     m_held->target.error =
         m_held->target.contents.valid() ? std::error_code() : SystemError(EACCES);
@@ -455,7 +403,7 @@ void DurableFile::removeLeftoverTemporaries() {
     }
     // Taking the lock removes them; a write in progress keeps them. It is released at once.
     FileHandle lock;
-    static_cast<void>(TakeLock(lockFile(), m_target, m_file, Clock::now(), lock));
+    static_cast<void>(TakeLock(lockFile(), m_target, m_file, lock));
 }
 
 } // namespace zalindo

@@ -1,15 +1,14 @@
 #pragma once
 
 // What the durable saving asks of the system. DurableFile.cpp keeps the saving's own logic (the
-// lock's start-over loop and its deadline, every wait, the checks before the move, the temporary
-// files' names and their clean-up, the errors); DurableFile_unix.cpp and DurableFile_win.cpp do
-// each of these once, with each system's means, and say what they found: EBUSY when another
-// program holds a file so that the game is kept out for now, which the caller waits for.
-// Internal to the durable saving: nothing else includes it.
+// target and its lock, the checks before the move, the temporary files' names and their
+// clean-up, the errors); DurableFile_unix.cpp and DurableFile_win.cpp do each of these once, with
+// each system's means, and say what they found: EBUSY when another program holds a file so that
+// the game is kept out for now, which may pass (the save decides whether to wait). Internal to
+// the durable saving: nothing else includes it.
 
 #include "files/DurableFile.h"
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -21,7 +20,6 @@ namespace zalindo::durable {
 
 namespace fs = std::filesystem;
 using About = DurableFileError::About;
-using Clock = DurableFile::Clock;
 
 // The game's helpers, which both systems' files use as well.
 
@@ -88,7 +86,7 @@ struct OpenedTarget {
 /// Opens `path`, the target just worked out under the lock, into `opened`, once. False when it
 /// has become a link since, or cannot be looked at: the target is to be worked out again. EBUSY
 /// in `opened.error` while another program holds the file open so that it cannot be read
-/// (Windows, a program sharing nothing): worth another try.
+/// (Windows, a program sharing nothing): it may pass.
 bool OpenTarget(const fs::path& path, OpenedTarget& opened);
 
 /// The lock file opened and its lock tried once.
@@ -96,9 +94,9 @@ struct LockAttempt {
     /// The lock file, holding the exclusive lock; invalid when the lock was not taken.
     FileHandle lock;
     /// Not taken because another program holds the lock file in a way that keeps the game out
-    /// for now (not busy and no failure: another writer holds the lock). Waited on like a lock;
-    /// no copy of the game keeps another out so (they share the lock file with each other), so
-    /// when the wait is over it is reported as the lock file's, not as another copy's save.
+    /// for now (not busy and no failure: another writer holds the lock). It may pass like a
+    /// lock; no copy of the game keeps another out so (they share the lock file with each
+    /// other), so it is reported as the lock file's, not as another copy's save.
     bool busy = false;
     /// Why it could not be opened (About::LockFile, or About::Folder when it cannot be made) or
     /// locked (About::Folder: the file system refuses locks).
@@ -126,7 +124,7 @@ unsigned long ProcessId();
 /// A move needs only the folder's permission, so it would replace a file the player protected:
 /// refuses the target `target` when it is protected or this user may not write it, about `file`
 /// as the caller named it (or the folder), looking once. EBUSY (Target) while another program
-/// holds it open so that it cannot be written (Windows): worth another try.
+/// holds it open so that it cannot be written (Windows): it may pass.
 DurableFileError RefuseProtectedFile(const fs::path& file, const fs::path& target);
 
 /// What a move of the written file over the target found.
@@ -136,7 +134,7 @@ struct Moved {
     std::error_code error;
     /// Whether another program holding the target open may be what stood in the way (Windows
     /// replaces no file that is open, not even the game's own: the caller lets go of its own
-    /// first), so that another try may go through.
+    /// first), so that it may pass.
     bool heldElsewhere = false;
     /// After the move: the new target as it was written, open for reading, when that can be
     /// told (the caller opens the target again otherwise).

@@ -14,10 +14,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The POSIX means of the durable saving: the lock is flock() on the lock file, the new contents
-// go to a temporary file beside the target, are fsynced and renamed over the target, and the
-// folder is fsynced after. Links are looked at through O_PATH descriptors, and a file's identity
-// is its device and inode.
+// How POSIX keeps the promises of DurableFile.h:
+//  - whole or not at all: the new contents go to a temporary file beside the target, are fsynced
+//    and renamed over it (rename() is atomic), and the folder is fsynced after. A file-size limit
+//    (a quota, "ulimit -f") would end the game with SIGXFSZ: the signal is blocked while a file
+//    is written, so the write fails with EFBIG as on a full disk (FileSizeSignalBlock);
+//  - taking turns: flock() on the lock file, which the kernel lets go with the descriptors of a
+//    copy that ends. The lock file is made readable by all whatever the umask, so that other
+//    users' copies sharing the folder can open it (LockFileMode). Anyone who may write in the
+//    folder can remove it, so each writer also flock()s its temporary file until the rename: a
+//    writer that takes a new lock file finds that one still being written (RemoveLeftover);
+//  - exactly the file read: a file is its device and inode; links are looked at through O_PATH
+//    descriptors, so that a link's owner and text are those of one and the same link;
+//  - links: only this user's and root's are followed (MayFollowLinkOf);
+//  - protected files: a file with no write permission for anyone is refused, which binds root
+//    too, and so is one this user may not open for writing (RefuseProtectedFile). A replaced
+//    file keeps the permission bits of the one it replaces, never setuid, setgid or sticky
+//    (KeptPermissions), a new one gets 0666 less the umask; written by root, it keeps the owner
+//    and group of the file it replaces, a new one its folder's (KeepOwnership).
 
 namespace zalindo::durable {
 

@@ -13,11 +13,22 @@
 
 #include <aclapi.h>
 
-// The Windows means of the same promises: the lock is a byte-range lock (LockFileEx) on the lock
-// file, which Windows lets go when its holder ends however it ends; the new contents go to a
-// temporary file beside the target, are flushed (FlushFileBuffers) and moved over the target
-// (MoveFileExW with write-through). The list is opened under the lock, and the same file (its
-// volume and file index) must still be under its name at the move. Paths stay wide from the
+// How Windows keeps the promises of DurableFile.h:
+//  - whole or not at all: the new contents go to a temporary file beside the target, are flushed
+//    (FlushFileBuffers) and moved over it (MoveFileExW with write-through), and the folder is
+//    flushed after (TemporaryFile::moveOver);
+//  - taking turns: a byte-range lock (LockFileEx) on the lock file, which Windows lets go when
+//    its holder ends however it ends. The lock file is hidden and opened without
+//    FILE_SHARE_DELETE, so nobody removes it while a copy holds it (TryLockFile), and temporary
+//    files need no lock of their own;
+//  - exactly the file read: a file is its volume's serial number and its file index; the list is
+//    opened under the lock, and the same file must still be under its name at the move;
+//  - links and junctions: only this user's and the Administrators' are followed (MayFollowLink);
+//  - protected files: a list marked read-only, which binds administrators too, or one this user
+//    may not open for writing is refused (ProtectedFileError); a replaced list keeps its hidden
+//    and not-indexed marks and nothing else (KeptAttributes).
+// Another program that holds a list open (an editor, a scanner, a backup) keeps it from being
+// read, written or replaced for a while: said as EBUSY, which may pass. Paths stay wide from the
 // caller's std::filesystem::path to the system.
 
 namespace zalindo::durable {

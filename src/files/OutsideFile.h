@@ -4,6 +4,7 @@
 // may be anything a player or another program put under the name, so they are opened without
 // blocking, must be regular files, and are read whole up to a cap.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -83,8 +84,17 @@ struct OutsideFile {
 /// Opens `path` without blocking (a FIFO under the name cannot hold the game up), checks on the
 /// open descriptor that it is a regular file of at most `maxBytes` bytes, and reads it whole,
 /// retrying reads that a signal interrupts. The size in the file's metadata is not trusted: a
-/// file that grows past the cap while it is read is refused as well.
+/// file that grows past the cap while it is read is refused as well. A file another program
+/// holds open so that it cannot be read (an editor, a virus scanner, a backup on Windows) is
+/// looked at again for up to BusyFileWait before it is refused (System, EBUSY).
 OutsideFile ReadOutsideFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+/// How long ReadOutsideFile waits for a file another program holds open.
+inline constexpr std::chrono::milliseconds BusyFileWait{2000};
+
+/// ReadOutsideFile once, without waiting: EBUSY at once while another program holds the file
+/// open so that it cannot be read (Windows). Each system's file keeps its own.
+OutsideFile TryReadOutsideFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 /// ReadOutsideFile for a file already open for reading: read whole from its start, with the
 /// same checks and cap.

@@ -25,7 +25,7 @@ bool FileHandle::close() {
     return handle != Invalid && ::close(static_cast<int>(handle)) == 0;
 }
 
-OutsideFile ReadOutsideFile(const std::filesystem::path& path, std::size_t maxBytes) {
+OutsideFile TryReadOutsideFile(const std::filesystem::path& path, std::size_t maxBytes) {
     FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid()) {
         const int error = errno;

@@ -1,12 +1,9 @@
 #include "files/OutsideFile.h"
 
-#include "files/RetryUntil.h"
 #include "files/Win32Error_win.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <optional>
 
 #include <windows.h>
 
@@ -19,26 +16,6 @@ using win32::HandleOf;
 using win32::Owned;
 
 constexpr DWORD ReadChunk = 64 * 1024;
-// Another program (an editor, a virus scanner, a backup) may hold a file open without letting
-// others read it for a moment: the read is tried again for this long before it is refused.
-constexpr std::chrono::milliseconds SharingWait{2000};
-constexpr std::chrono::milliseconds SharingRetryInterval{50};
-
-FileHandle OpenForReading(const std::wstring& path) {
-    // Every share mode: the game's reading never stands in the way of another program, nor of
-    // another copy of the game replacing the file.
-    return RetryUntil(std::chrono::steady_clock::now() + SharingWait, SharingRetryInterval,
-                      [&path](bool last) -> std::optional<FileHandle> {
-                          FileHandle file = Owned(::CreateFileW(
-                              path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-                          if (file.valid() || ::GetLastError() != ERROR_SHARING_VIOLATION || last) {
-                              return file;
-                          }
-                          return std::nullopt;
-                      });
-}
 
 /// Reads the file open as `file` whole from where it stands, with the checks and cap of
 /// ReadOutsideFile.
@@ -93,9 +70,14 @@ bool FileHandle::close() {
     return handle != Invalid && ::CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
-OutsideFile ReadOutsideFile(const std::filesystem::path& path, std::size_t maxBytes) {
+OutsideFile TryReadOutsideFile(const std::filesystem::path& path, std::size_t maxBytes) {
     const std::wstring& wide = path.native();
-    const FileHandle file = OpenForReading(wide);
+    // Every share mode: the game's reading never stands in the way of another program, nor of
+    // another copy of the game replacing the file. One that shares nothing with the game keeps
+    // it out: a sharing violation, EBUSY.
+    const FileHandle file = Owned(::CreateFileW(
+        wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
         const DWORD attributes = ::GetFileAttributesW(wide.c_str());

@@ -1,8 +1,9 @@
 #pragma once
 
-// The one place where the game's files wait with a deadline: for another copy's lock, for a
-// list another program holds open, for a save that has to start over. The system's own calls
-// try once and say what they found; the waiting and its deadline are here.
+// The game's files wait with a deadline in the few places that own one: a list's save (for
+// another copy's lock, for a list another program holds open, for a save that has to start
+// over) and the reading of a file another program holds open. What they call tries once and
+// says what it found; the waiting, its deadline and how often it looks again are here.
 
 #include <chrono>
 #include <optional>
@@ -11,6 +12,11 @@
 #include <utility>
 
 namespace zalindo {
+
+/// How often a wait looks again. Another copy holds a list's lock for a few milliseconds (one
+/// small write and its flush), so a save waiting for it goes on soon after; a file another
+/// program holds open is looked at no more often than that.
+inline constexpr std::chrono::milliseconds RetryInterval{20};
 
 /// Calls `attempt(last)` until it answers (a std::optional that holds a value), looking again
 /// every `interval` (none: at once) while it does not. `last` is true for the attempt that

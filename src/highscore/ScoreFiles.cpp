@@ -4,63 +4,19 @@
 #include "files/DurableFile.h"
 #include "files/OutsideFile.h"
 #include "files/RetryUntil.h"
-#include "highscore/Codepage.h"
+#include "highscore/PlayerName.h"
+#include "highscore/ScoreFileMessages.h"
 
 #include <cerrno>
-#include <cstring>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 namespace zalindo {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view LineEnd = "\r\n";
-
-const std::string UnreadableAtStartUp = "The list could not be read at start-up";
-const std::string LockedElsewhere = "The list is being saved by another copy of the game";
-const std::string LockFileLost = "The lock file was removed or replaced during the save";
-const std::string ListMoved = "The list was moved or replaced during the save";
-const std::string NotWindows1250 =
-    "The file is not a list in Windows-1250 text (it holds zero bytes, as UTF-16 text does)";
-
-/// The system's text for an error, without the trailing blanks, line breaks and full stops
-/// some systems add (the error box appends its own full stop). The few that Windows' C library
-/// words otherwise ("Resource device" for a list held open) or not at all (a loop of links) are
-/// worded as everywhere else, so a message reads the same on every system.
-std::string SystemText(int error) {
-    switch (error) {
-    case EBUSY:
-        return "Device or resource busy";
-    case ENAMETOOLONG:
-        return "File name too long";
-    case ELOOP:
-        return "Too many levels of symbolic links";
-    default:
-        break;
-    }
-    std::string text = std::strerror(error);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n' || text.back() == '.')) {
-        text.pop_back();
-    }
-    return text;
-}
-
-/// A path as UTF-8 bytes: its own bytes on POSIX, its UTF-16 name converted on Windows.
-std::string PathBytes(const fs::path& path) {
-    const std::u8string utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
-}
-
-std::string CannotOpen(const fs::path& file, const std::string& reason) {
-    return "Cannot open file \"" + DisplayPath(file) + "\". " + reason;
-}
-
-std::string CannotCreate(const fs::path& file, const std::string& reason) {
-    return "Cannot create file \"" + DisplayPath(file) + "\". " + reason;
-}
 
 /// 64-bit FNV-1a: enough to tell whether a list file's bytes changed.
 std::uint64_t Checksum(std::string_view bytes) {
@@ -85,7 +41,7 @@ enum class Entered { No, Yes, TooLarge };
 Entered EnterWithinCap(ScoreList& list, std::int32_t score, const std::string& storedName) {
     // Entering adds at most the new line, so a list far from the cap needs no copy.
     const bool nearCap =
-        SavedSize(list) + EntryLine(storedName, score).size() + LineEnd.size() > MaxTableFileBytes;
+        SavedSize(list) + SavedLineSize(EntryLine(storedName, score)) > MaxTableFileBytes;
     std::optional<ScoreList> before;
     if (nearCap) {
         before = list;
@@ -100,71 +56,8 @@ Entered EnterWithinCap(ScoreList& list, std::int32_t score, const std::string& s
     return Entered::Yes;
 }
 
-/// Why a list file could not be read, in the words the error box shows.
-std::string ReadFailureText(const OutsideFile& read, const fs::path& file) {
-    switch (read.error) {
-    case OutsideFileError::DanglingLink: {
-        std::error_code error;
-        const fs::path target = fs::read_symlink(file, error);
-        return "The symbolic link points to \"" + ShownUtf8(PathBytes(target)) +
-               "\", which does not exist";
-    }
-    case OutsideFileError::NotRegular:
-        return read.systemError ? SystemText(read.systemError.value()) : "Not a regular file";
-    case OutsideFileError::TooLarge:
-        return SystemText(EFBIG);
-    case OutsideFileError::Missing:
-    case OutsideFileError::System:
-    case OutsideFileError::None:
-        break;
-    }
-    return SystemText(read.systemError.value());
-}
-
-/// The reason shown for a lock file that cannot be used.
-std::string LockFileReason(const std::error_code& error) {
-    if (error == std::errc::too_many_symbolic_link_levels) {
-        return "Is a symbolic link"; // refused by O_NOFOLLOW
-    }
-    if (error == DurableFileErrc::NotRegularFile) {
-        return "Not a regular file";
-    }
-    return SystemText(error.value());
-}
-
-/// The message for a failed lock or write of a list's file. It names the list's file, except
-/// when the fault lies with something under the lock file's name, which the player has to
-/// remove, and with a temporary file someone removed before its rename.
 AppError SaveFailure(const DurableFileError& failure, const fs::path& listFile) {
-    if (failure.code == DurableFileErrc::LockLost) {
-        // Given up at the lock's deadline: the save kept losing its footing.
-        const bool lockFile = failure.about == DurableFileError::About::LockFile;
-        return AppError(CannotCreate(listFile, lockFile ? LockFileLost : ListMoved));
-    }
-    switch (failure.about) {
-    case DurableFileError::About::TemporaryFile:
-        if (failure.code == std::errc::no_such_file_or_directory) {
-            return AppError(CannotCreate(failure.path, SystemText(ENOENT)));
-        }
-        return AppError("Stream write error");
-    case DurableFileError::About::LockFile:
-        return AppError(CannotCreate(failure.path, LockFileReason(failure.code)));
-    case DurableFileError::About::Target:
-    case DurableFileError::About::Folder:
-        break;
-    }
-    if (failure.code == DurableFileErrc::LockedElsewhere) {
-        return AppError(CannotCreate(listFile, LockedElsewhere));
-    }
-    if (failure.code == DurableFileErrc::ForeignLink) {
-        return AppError(CannotCreate(listFile, failure.code.message()));
-    }
-    if (failure.code == DurableFileErrc::DanglingLink) {
-        OutsideFile dangling;
-        dangling.error = OutsideFileError::DanglingLink;
-        return AppError(CannotCreate(listFile, ReadFailureText(dangling, listFile)));
-    }
-    return AppError(CannotCreate(listFile, SystemText(failure.code.value())));
+    return AppError(SaveFailureText(failure, listFile));
 }
 
 /// Writes the list's bytes over its file under the list's lock, held in `file`, and returns how
@@ -223,10 +116,12 @@ void CatchUp(HighScoreTable& table, const DurableFile& file, bool readBack) {
 
 /// Takes the lock, catches up with the file, applies `change` to the list and saves it when
 /// `change` returns true or earlier results still wait to be saved; returns what `change`
-/// returned. When the lock or the look at the file fails, the change still applies to the list
-/// in memory (a result is kept there for a later save) and the failure is thrown if the change
-/// was to be written. A save that loses its lock starts over until the lock's deadline, and then
-/// fails the same way.
+/// returned. This is the one place a save waits: what stands in its way for now (another copy's
+/// lock, a list another program holds open, a list moved or a lock file removed meanwhile) is
+/// tried again from the lock, from the list as it was, until `options.lockWait` has passed.
+/// When the lock or the look at the file then fails, the change still applies to the list in
+/// memory (a result is kept there for a later save) and the failure is thrown if the change was
+/// to be written.
 template <typename Change>
 bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBack,
                  Change&& change) {
@@ -235,11 +130,18 @@ bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBac
     }
     const auto deadline = std::chrono::steady_clock::now() + options.lockWait;
     const HighScoreTable before = table;
-    return RetryUntil(deadline, {}, [&](bool last) -> std::optional<bool> {
+    bool again = false;
+    return RetryUntil(deadline, RetryInterval, [&](bool last) -> std::optional<bool> {
+        if (std::exchange(again, true)) {
+            table = before; // nothing was written: again, from the list as it was
+        }
         DurableFile file(table.file);
         std::optional<AppError> blocked;
         try {
-            if (const DurableFileError failure = file.lock(deadline)) {
+            if (const DurableFileError failure = file.lock()) {
+                if (failure.transient && !last) {
+                    return std::nullopt;
+                }
                 throw SaveFailure(failure, table.file);
             }
             if (options.afterLock) {
@@ -263,78 +165,14 @@ bool UpdateTable(HighScoreTable& table, const SaveOptions& options, bool readBac
         if (!failure) {
             return changed;
         }
-        if (failure.code != DurableFileErrc::LockLost || last) {
-            throw SaveFailure(failure, table.file);
+        if (failure.transient && !last) {
+            return std::nullopt;
         }
-        // Nothing was written: again, from the list as it was.
-        table = before;
-        return std::nullopt;
+        throw SaveFailure(failure, table.file);
     });
 }
 
 } // namespace
-
-std::string SerializeTable(const ScoreList& list) {
-    std::string bytes;
-    bytes.reserve(SavedSize(list));
-    for (const std::string& line : list) {
-        bytes += line;
-        bytes += LineEnd;
-    }
-    return bytes;
-}
-
-std::size_t SavedSize(const ScoreList& list) {
-    std::size_t size = 0;
-    for (const std::string& line : list) {
-        size += line.size() + LineEnd.size();
-    }
-    return size;
-}
-
-bool IsWideText(std::string_view bytes) {
-    const std::size_t zero = bytes.find('\0');
-    if (zero == std::string_view::npos) {
-        return false;
-    }
-    std::size_t lineEnd = bytes.find_first_of("\r\n");
-    if (lineEnd == std::string_view::npos || lineEnd > zero) {
-        return true; // in the first line
-    }
-    const bool crLf =
-        bytes[lineEnd] == '\r' && lineEnd + 1 < bytes.size() && bytes[lineEnd + 1] == '\n';
-    const std::size_t secondLine = lineEnd + (crLf ? 2 : 1);
-    return zero <= secondLine;
-}
-
-ScoreList ParseTable(std::string_view bytes) {
-    bytes = bytes.substr(0, bytes.find('\0'));
-    ScoreList list;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            list.emplace_back(bytes.substr(start));
-            break;
-        }
-        list.emplace_back(bytes.substr(start, end - start));
-        start = end + 1;
-        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') {
-            ++start;
-        }
-    }
-    return list;
-}
-
-std::string DisplayPath(const fs::path& file) {
-    std::error_code error;
-    const fs::path full = fs::absolute(file, error);
-    return ShownUtf8(PathBytes(error ? file : full.lexically_normal()));
-}
-
-fs::path LockFileFor(const fs::path& listFile) {
-    return DurableFile(listFile).lockFile();
-}
 
 void SaveTable(HighScoreTable& table, const SaveOptions& options) {
     UpdateTable(table, options, false, [](HighScoreTable&) { return true; });
@@ -421,9 +259,7 @@ void LeaveTablesOutOfPlay(HighScoreTables& tables, const fs::path& dir,
         tables[i].writable = false;
     }
     if (onError) {
-        onError(
-            "Cannot use folder \"" + DisplayPath(dir) + "\". " + SystemText(systemError) +
-            ". The high-score lists are neither read nor saved until the game is started again");
+        onError(FolderOutOfPlay(dir, systemError));
     }
 }
 

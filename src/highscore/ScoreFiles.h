@@ -1,9 +1,11 @@
 #pragma once
 
-// The high-score lists and their files: loading at start-up, saving after a change, and
-// keeping two copies of the game that run at once from losing each other's results.
+// The high-score lists and their files: loading at start-up, saving after a change (under the
+// list's lock, caught up with what another copy of the game saved meanwhile, then written and
+// reported), so that two copies that run at once never lose each other's results. A list's bytes
+// are ScoreFileFormat.h; the messages, ScoreFileMessages.h.
 
-#include "highscore/PlayerName.h"
+#include "highscore/ScoreFileFormat.h"
 #include "highscore/ScoreRules.h"
 
 #include <array>
@@ -52,43 +54,10 @@ struct HighScoreTable {
 /// The lists the game keeps, indexed from 0 in the order they were loaded.
 using HighScoreTables = std::vector<HighScoreTable>;
 
-/// The largest list file, in bytes. The reader refuses a larger file, and a list whose saved
-/// form (every line ending in CR LF) would be larger is neither loaded nor saved, so the game
-/// never writes a file it would then refuse to read. Ten entries take about 200 bytes: only a
-/// damaged or foreign file comes near this.
-inline constexpr std::size_t MaxTableFileBytes = 1024 * 1024;
-
-/// File format: every line followed by CR LF.
-std::string SerializeTable(const ScoreList& list);
-/// The size SerializeTable gives, without building the text.
-std::size_t SavedSize(const ScoreList& list);
-/// Lines end at CR LF, a lone CR or a lone LF; the text ends at the first zero byte; a final
-/// line end adds no entry.
-ScoreList ParseTable(std::string_view bytes);
-/// Whether a list file's bytes are text in a wide encoding (UTF-16 or UTF-32, as Notepad's
-/// "Unicode" and some shells write it, with or without a byte-order mark) rather than a list:
-/// a zero byte comes before the second line begins, in the first line or right after its line
-/// end. Every line of a list holds "=" and digits, which such text writes with zero bytes; the
-/// game never writes a zero byte, and a list whose first zero byte comes later is read up to it
-/// (ParseTable). Bytes without a zero byte (Windows-1250, UTF-8 with or without its mark) are
-/// always a list.
-bool IsWideText(std::string_view bytes);
-
-/// The path shown in messages: `file` joined to the working directory, as UTF-8 text (bytes of
-/// a name that is not UTF-8 show as U+FFFD; the file itself is always reached by its bytes).
-std::string DisplayPath(const std::filesystem::path& file);
-
-/// The advisory lock file a save holds: beside the list's file (beside the file a symbolic
-/// link points to), named ".<file name>.lock". The game makes it with mode 0644 whatever the
-/// umask, since other users' copies sharing the folder need to read it, and never removes it.
-/// The lock holds even when someone else removes or replaces the file: a save checks before
-/// its rename that the name still names the file it locked, and starts over if not.
-/// (Where the list's link leads is worked out again under the lock at every save.)
-std::filesystem::path LockFileFor(const std::filesystem::path& listFile);
-
 /// What a caller may change about a save. The game uses the defaults.
 struct SaveOptions {
-    /// How long a save waits for another copy of the game to finish saving the same list.
+    /// How long a save tries again what may pass: another copy saving the same list, a list or
+    /// lock file another program holds open, a list moved or a lock file removed meanwhile.
     std::chrono::milliseconds lockWait{3000};
     /// Run once the list's lock is taken, before the list's file is read under it (again when
     /// the save has to start over). Lets tests change the file under a save that holds the lock.
@@ -99,23 +68,12 @@ struct SaveOptions {
     std::function<void(const std::filesystem::path& temporaryFile)> beforeRename;
 };
 
-/// Writes the list as it is in memory to its file, replacing what the file holds. Under the
-/// list's lock; the file is replaced atomically (temporary file beside it, fsync, rename, fsync
-/// of the folder), and temporary files that killed saves left behind are removed first. The
-/// file replaced is the one read under the lock: when its name leads elsewhere by the rename
-/// (moved, replaced, a link pointed elsewhere), or the lock file was removed or replaced, the
-/// save starts over, until `lockWait` has passed. A symbolic link is followed only when it is
-/// this user's or root's. Saved by root, the file keeps the owner and group of the file it
-/// replaces (a new file: its folder's); setuid, setgid and sticky bits are never kept. Throws
-/// AppError ("Cannot create file "%s". %s" or "Stream write error") and leaves the old file
-/// whole, with no temporary file left: when the table is not writable, when the existing file
-/// is read-only (no write permission for anyone, or none for this user, as root too), when the
-/// file system is read-only, when the saved form exceeds MaxTableFileBytes, when the lock is
-/// held elsewhere for longer than `lockWait`, when the save still has to start over at that
-/// point, when the list's file is another user's link, when something other than a file is
-/// under the lock file's name (the message names the lock file), when the temporary file is
-/// removed before its rename (the message names it), and when writing fails (a full disk or a
-/// file-size limit, which does not end the game).
+/// Writes the list as it is in memory to its file, replacing what the file holds, under the
+/// list's lock and as files/DurableFile.h promises. What may pass is tried again until
+/// `lockWait` has passed. Throws AppError, with the old file whole and no temporary file left,
+/// when the table is not writable, when the saved form exceeds MaxTableFileBytes, and when the
+/// save fails ("Cannot create file "%s". %s" or "Stream write error", worded by
+/// ScoreFileMessages.h: the message names the list, or the lock file or temporary file at fault).
 void SaveTable(HighScoreTable& table, const SaveOptions& options = {});
 
 /// Loads one list for each of `files` (relative to `dir`, in that order) into `tables`, which

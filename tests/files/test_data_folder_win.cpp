@@ -5,7 +5,7 @@
 //
 // It makes and changes the user's real %APPDATA%\Zalindo, so it runs only under Wine, in the
 // throwaway prefix of the tests; on Windows itself it is skipped.
-#include "files/WindowsTests_win.h"
+#include "support/WindowsTests_win.h"
 
 #include "files/DataFolder.h"
 

@@ -1,14 +1,14 @@
 // DurableFile on its own: the error each failure returns and the file it names, nothing left
 // behind by a failure, and the lock between writers. The lists' tests show the same machinery
 // through the messages the player sees; these pin down the layer's own contract.
-#include "support/ListChildren.h" // a fresh folder per test, and forked copies that talk to the test
-
 #include "files/DurableFile.h"
+#include "support/ChildProcesses_unix.h" // forked copies that talk to the test
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -22,12 +22,12 @@
 
 namespace {
 
-using namespace listtests;
+namespace fs = std::filesystem;
+using namespace testsupport;
 using zalindo::DurableFile;
 using zalindo::DurableFileErrc;
 using zalindo::DurableFileError;
 using About = DurableFileError::About;
-using Clock = DurableFile::Clock;
 
 std::error_code System(std::errc error) {
     return std::make_error_code(error);
@@ -48,7 +48,7 @@ mode_t ModeOf(const fs::path& file) {
     return ::lstat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-class DurableFileTest : public ListFiles {
+class DurableFileTest : public ScratchFolder {
 protected:
     fs::path Path(const std::string& name) const { return dir_ / name; }
     fs::path Lock() const { return dir_ / ".list.lock"; }
@@ -113,14 +113,14 @@ TEST_F(DurableFileTest, AFailedLockNamesTheFileAtFaultAndHoldsNothing) {
         const auto before = AllNames(dir_);
 
         DurableFile file(dir_ / c.file);
-        const DurableFileError error = file.lock(Clock::now() + std::chrono::seconds(5));
+        const DurableFileError error = file.lock();
         EXPECT_TRUE(error);
+        EXPECT_FALSE(error.transient) << "no wait can mend it";
         EXPECT_EQ(error.code, c.code) << error.code.message();
         EXPECT_EQ(error.about, c.about);
         EXPECT_EQ(error.path, dir_ / c.path);
         EXPECT_FALSE(file.locked());
-        // Refused at once, not after the wait, and nothing is made: no lock file, and no
-        // target behind a link to nothing.
+        // Nothing is made: no lock file, and no target behind a link to nothing.
         EXPECT_EQ(AllNames(dir_), before);
     }
 }
@@ -170,7 +170,7 @@ TEST_F(DurableFileTest, AFailedReplaceKeepsTheTargetAndLeavesNoTemporaryFile) {
         SetUp();
         c.arrange(dir_);
         DurableFile file(dir_ / c.file);
-        ASSERT_FALSE(file.lock(Clock::now()));
+        ASSERT_FALSE(file.lock());
         const auto before = AllNames(dir_);
         const fs::path target = file.target();
         const std::string former = fs::is_regular_file(target) ? ReadBytes(target) : "";
@@ -178,6 +178,7 @@ TEST_F(DurableFileTest, AFailedReplaceKeepsTheTargetAndLeavesNoTemporaryFile) {
         const DurableFileError error = file.replace("new");
         EXPECT_EQ(error.code, c.code) << error.code.message();
         EXPECT_EQ(error.about, c.about);
+        EXPECT_FALSE(error.transient) << "no wait can mend it";
         EXPECT_EQ(error.path, c.path.empty() ? dir_ : dir_ / c.path);
         EXPECT_TRUE(file.locked()) << "the lock stays held after a failure";
         EXPECT_EQ(AllNames(dir_), before);
@@ -215,18 +216,19 @@ TEST_F(DurableFileTest, WithoutTheLockNothingIsWritten) {
         const std::function<void(const fs::path&)>& loseLock = lose;
         WriteBytes(Path("list"), "old");
         DurableFile file(Path("list"));
-        ASSERT_FALSE(file.lock(Clock::now()));
+        ASSERT_FALSE(file.lock());
         const DurableFileError error =
             file.replace("new", [this, &loseLock](const fs::path&) { loseLock(Lock()); });
         EXPECT_EQ(error.code, DurableFileErrc::LockLost);
         EXPECT_EQ(error.about, About::LockFile);
+        EXPECT_TRUE(error.transient);
         EXPECT_FALSE(file.locked()) << "a lock that guards nothing is let go";
         EXPECT_EQ(ReadBytes(Path("list")), "old");
         fs::remove(Lock());
         EXPECT_EQ(AllNames(dir_), std::vector<std::string>{"list"});
 
         // Started over, the write goes through under the new lock file.
-        ASSERT_FALSE(file.lock(Clock::now()));
+        ASSERT_FALSE(file.lock());
         EXPECT_FALSE(file.replace("new"));
         EXPECT_EQ(ReadBytes(Path("list")), "new");
         fs::remove(Lock());
@@ -240,7 +242,7 @@ TEST_F(DurableFileTest, AFileSizeLimitFailsTheWriteAndTheProgramGoesOn) {
         const rlimit limit{4, 4};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         DurableFile file(Path("list"));
-        if (file.lock(Clock::now())) {
+        if (file.lock()) {
             return std::string("not locked");
         }
         const DurableFileError error = file.replace("more than four bytes");
@@ -279,7 +281,7 @@ TEST_F(DurableFileTest, AWriteGoesBesideTheFileALinkPointsToAndKeepsItsPermissio
     DurableFile file(Path("link"));
     EXPECT_EQ(file.target(), Path("elsewhere/real"));
     EXPECT_EQ(file.lockFile(), Path("elsewhere/.real.lock"));
-    ASSERT_FALSE(file.lock(Clock::now()));
+    ASSERT_FALSE(file.lock());
     EXPECT_EQ(file.read(100).bytes, "old");
     fs::path temporary;
     EXPECT_FALSE(file.replace("new", [&temporary](const fs::path& t) { temporary = t; }));
@@ -345,7 +347,7 @@ TEST_F(DurableFileTest, AWriteReplacesOnlyTheFileReadUnderTheLock) {
         SetUp();
         c.arrange(dir_);
         DurableFile file(Path("list"));
-        ASSERT_FALSE(file.lock(Clock::now()));
+        ASSERT_FALSE(file.lock());
         const zalindo::OutsideFile first = file.read(100);
         EXPECT_EQ(first.bytes, c.readFirst);
         EXPECT_EQ(first.error, c.readFirst.empty() ? zalindo::OutsideFileError::Missing
@@ -356,6 +358,7 @@ TEST_F(DurableFileTest, AWriteReplacesOnlyTheFileReadUnderTheLock) {
         EXPECT_EQ(error.code, DurableFileErrc::LockLost);
         EXPECT_EQ(error.about, About::Target);
         EXPECT_EQ(error.path, Path("list"));
+        EXPECT_TRUE(error.transient) << "started over, it goes through";
         EXPECT_FALSE(file.locked());
         EXPECT_EQ(ReadBytes(Path(c.where)), "b");
         const auto names = AllNames(dir_);
@@ -364,7 +367,7 @@ TEST_F(DurableFileTest, AWriteReplacesOnlyTheFileReadUnderTheLock) {
                   0);
 
         // Started over, the file now under the name is read and replaced.
-        ASSERT_FALSE(file.lock(Clock::now()));
+        ASSERT_FALSE(file.lock());
         EXPECT_EQ(file.target(), Path(c.where));
         EXPECT_EQ(file.read(100).bytes, "b");
         EXPECT_FALSE(file.replace("new"));
@@ -377,7 +380,7 @@ TEST_F(DurableFileTest, TheLockFileIsReadableByAllWhateverTheUmask) {
     const mode_t formerUmask = ::umask(077);
     {
         DurableFile file(Path("list"));
-        EXPECT_FALSE(file.lock(Clock::now()));
+        EXPECT_FALSE(file.lock());
     }
     EXPECT_EQ(ModeOf(Lock()), 0644u);
 
@@ -387,7 +390,7 @@ TEST_F(DurableFileTest, TheLockFileIsReadableByAllWhateverTheUmask) {
     ::chmod(Lock().c_str(), 0600);
     {
         DurableFile file(Path("list"));
-        EXPECT_FALSE(file.lock(Clock::now()));
+        EXPECT_FALSE(file.lock());
     }
     ::umask(formerUmask);
     EXPECT_EQ(ModeOf(Lock()), 0644u);
@@ -399,35 +402,35 @@ TEST_F(DurableFileTest, TheLockKeepsASecondWriterOutUntilReleased) {
     {
         DurableFile first(Path("list"));
         DurableFile second(Path("list"));
-        ASSERT_FALSE(first.lock(Clock::now()));
-        const DurableFileError error = second.lock(Clock::now());
+        ASSERT_FALSE(first.lock());
+        const DurableFileError error = second.lock();
         EXPECT_EQ(error.code, DurableFileErrc::LockedElsewhere);
         EXPECT_EQ(error.about, About::Target);
         EXPECT_EQ(error.path, Path("list"));
+        EXPECT_TRUE(error.transient) << "worth trying again";
         EXPECT_FALSE(second.locked());
         first.unlock();
-        EXPECT_FALSE(second.lock(Clock::now()));
+        EXPECT_FALSE(second.lock());
     }
 
     // Another process holds it, then ends without letting go: its end releases it.
     GameCopy holder([this](GameCopy& self) {
         DurableFile file(Path("list"));
-        self.Say(file.lock(Clock::now()) ? "not locked" : "locked");
+        self.Say(file.lock() ? "not locked" : "locked");
         self.Wait();
         ::_exit(0);
     });
     ASSERT_EQ(holder.Hear(), "locked");
     DurableFile file(Path("list"));
-    const auto start = Clock::now();
-    const DurableFileError error = file.lock(start + std::chrono::milliseconds(50));
+    const DurableFileError error = file.lock();
     EXPECT_EQ(error.code, DurableFileErrc::LockedElsewhere);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(50)) << "waited until the deadline";
+    EXPECT_TRUE(error.transient);
     EXPECT_EQ(file.replace("new").code, DurableFileErrc::LockLost);
     EXPECT_EQ(ReadBytes(Path("list")), "old");
 
     holder.Tell("end");
     EXPECT_TRUE(holder.Finish());
-    ASSERT_FALSE(file.lock(Clock::now()));
+    ASSERT_FALSE(file.lock());
     EXPECT_FALSE(file.replace("new"));
     EXPECT_EQ(ReadBytes(Path("list")), "new");
 }

@@ -3,10 +3,11 @@
 // folder with letters outside ASCII), and the lock between copies of the game, one of them
 // killed in the middle of its save. The other copies are this test program started again with
 // "--copy" (Windows has no fork), talking to the test through their standard input and output.
-#include "files/WindowsTests_win.h"
+#include "support/WindowsTests_win.h"
 
 #include "files/DurableFile.h"
 #include "files/OutsideFile.h"
+#include "files/RetryUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include <set>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <windows.h>
@@ -31,7 +31,7 @@ using zalindo::DurableFile;
 using zalindo::DurableFileErrc;
 using zalindo::DurableFileError;
 using About = DurableFileError::About;
-using Clock = DurableFile::Clock;
+using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 std::error_code System(std::errc error) {
@@ -158,7 +158,7 @@ int RunCopy(const std::vector<std::wstring>& arguments) {
     const fs::path file = arguments[1];
     DurableFile durable(file);
     if (what == L"hold-lock") {
-        if (durable.lock(Clock::now() + 5s)) {
+        if (durable.lock()) {
             return 3;
         }
         Say("locked");
@@ -183,15 +183,18 @@ int RunCopy(const std::vector<std::wstring>& arguments) {
     if (what == L"save" && arguments.size() == 4) {
         const std::string tag(arguments[2].begin(), arguments[2].end());
         const int count = std::stoi(arguments[3]);
+        // As a list's save does: what may pass is tried again, from the lock.
+        const auto deadline = Clock::now() + 10s;
         for (int n = 0; n < count;) {
-            if (durable.lock(Clock::now() + 10s)) {
-                return 4;
+            DurableFileError error = durable.lock();
+            if (!error) {
+                const zalindo::OutsideFile now = durable.read(1 << 20);
+                const std::string line = tag + " " + std::to_string(n) + "\r\n";
+                error = durable.replace(now.bytes + line);
+                durable.unlock();
             }
-            const zalindo::OutsideFile now = durable.read(1 << 20);
-            const std::string line = tag + " " + std::to_string(n) + "\r\n";
-            const DurableFileError error = durable.replace(now.bytes + line);
-            durable.unlock();
-            if (error.code == DurableFileErrc::LockLost) {
+            if (error.transient && Clock::now() < deadline) {
+                ::Sleep(zalindo::RetryInterval.count());
                 continue;
             }
             if (error) {
@@ -203,7 +206,7 @@ int RunCopy(const std::vector<std::wstring>& arguments) {
         return 0;
     }
     if (what == L"stuck") {
-        if (durable.lock(Clock::now() + 5s)) {
+        if (durable.lock()) {
             return 3;
         }
         static_cast<void>(durable.replace("never seen\r\n", [](const fs::path&) {
@@ -236,11 +239,12 @@ TEST_F(DurableFileWindows, AListMarkedReadOnlyIsNeverOverwritten) {
     WriteBytes(Path(L"list"), "old\r\n");
     ASSERT_TRUE(::SetFileAttributesW(Path(L"list").c_str(), FILE_ATTRIBUTE_READONLY));
     DurableFile file(Path(L"list"));
-    ASSERT_FALSE(file.lock(Clock::now()));
+    ASSERT_FALSE(file.lock());
     const auto before = AllNames(dir_);
 
     const DurableFileError error = file.replace("new\r\n");
     EXPECT_EQ(error.code, System(std::errc::permission_denied)) << error.code.message();
+    EXPECT_FALSE(error.transient) << "no wait can mend it";
     EXPECT_EQ(error.about, About::Target);
     EXPECT_EQ(error.path, Path(L"list"));
     EXPECT_TRUE(file.locked());
@@ -253,30 +257,33 @@ TEST_F(DurableFileWindows, AListMarkedReadOnlyIsNeverOverwritten) {
     EXPECT_EQ(ReadBytes(Path(L"list")), "new\r\n");
 }
 
-TEST_F(DurableFileWindows, AListHeldOpenElsewhereIsWaitedForThenReportedBusy) {
+TEST_F(DurableFileWindows, AListHeldOpenElsewhereIsReportedBusyAsSomethingThatMayPass) {
     // An editor that lets others only read, a scanner that lets them write or even remove the
     // file, and a program that shares nothing: the first keeps the list from being opened for
     // writing, the next two only from being moved over, the last from being read under the
-    // lock too. Each is waited for, and reported busy when the wait is over.
+    // lock too. Each is reported busy at once, as something that may pass: the list's save
+    // waits for it (tests/highscore/test_files_win.cpp).
     for (const std::wstring share : {L"read", L"read-write", L"read-write-delete", L"none"}) {
         SCOPED_TRACE(fs::path(share).string());
         WriteBytes(Path(L"list"), "old\r\n");
         DurableFile file(Path(L"list"));
-        ASSERT_FALSE(file.lock(Clock::now())); // the lock file is made once and stays
+        ASSERT_FALSE(file.lock()); // the lock file is made once and stays
         file.unlock();
         const auto before = AllNames(dir_);
         {
             Copy editor({L"hold-open", Path(L"list").native(), share});
             ASSERT_TRUE(editor.started());
             ASSERT_EQ(editor.Hear(), "open");
-            // The wait ends at the lock's deadline, as every wait of a save does.
             const auto start = Clock::now();
-            ASSERT_FALSE(file.lock(start + 2s));
-            const DurableFileError error = file.replace("new\r\n");
-            EXPECT_GE(Clock::now() - start, 2s) << "tried again until the deadline";
-            EXPECT_LT(Clock::now() - start, 4s) << "and no longer";
+            DurableFileError error = file.lock();
+            if (share != L"none") {
+                ASSERT_FALSE(error) << error.code.message();
+                error = file.replace("new\r\n");
+            }
+            EXPECT_LT(Clock::now() - start, 1s) << "not waited for";
             EXPECT_EQ(error.code, System(std::errc::device_or_resource_busy))
                 << error.code.message();
+            EXPECT_TRUE(error.transient);
             EXPECT_EQ(error.about, About::Target);
             EXPECT_EQ(error.path, Path(L"list"));
             EXPECT_EQ(AllNames(dir_), before) << "no temporary file is left";
@@ -284,60 +291,35 @@ TEST_F(DurableFileWindows, AListHeldOpenElsewhereIsWaitedForThenReportedBusy) {
             EXPECT_EQ(editor.Finish(), 0u);
             EXPECT_EQ(ReadBytes(Path(L"list")), "old\r\n");
         }
-        // A deadline already passed makes one attempt, reported at once.
-        {
-            Copy editor({L"hold-open", Path(L"list").native(), share});
-            ASSERT_EQ(editor.Hear(), "open");
-            const auto once = Clock::now();
-            ASSERT_FALSE(file.lock(once));
-            const DurableFileError error = file.replace("new\r\n");
-            EXPECT_LT(Clock::now() - once, 1s) << "not waited for";
-            EXPECT_EQ(error.code, System(std::errc::device_or_resource_busy))
-                << error.code.message();
-            EXPECT_EQ(AllNames(dir_), before) << "no temporary file is left";
-            editor.Tell("close");
-            EXPECT_EQ(editor.Finish(), 0u);
-            EXPECT_EQ(ReadBytes(Path(L"list")), "old\r\n");
-        }
-        // Let go within the wait, the list is read under the lock as it is and the save goes
-        // through.
-        Copy editor({L"hold-open", Path(L"list").native(), share});
-        ASSERT_EQ(editor.Hear(), "open");
-        std::thread closer([&editor] {
-            std::this_thread::sleep_for(500ms);
-            editor.Tell("close");
-        });
-        ASSERT_FALSE(file.lock(Clock::now() + 5s));
+        // Let go, the list is read under the lock as it is and the write goes through.
+        ASSERT_FALSE(file.lock());
         const zalindo::OutsideFile read = file.read(1024);
         EXPECT_TRUE(read.ok()) << read.systemError;
         EXPECT_EQ(read.bytes, "old\r\n");
         const DurableFileError error = file.replace("new\r\n");
-        closer.join();
         EXPECT_FALSE(error) << error.code.message();
         EXPECT_EQ(ReadBytes(Path(L"list")), "new\r\n");
-        EXPECT_EQ(editor.Finish(), 0u);
         file.unlock();
     }
 }
 
-// A backup or a scanner holding the lock file open is no copy of the game saving the list: the
-// wait for it ends with the lock file named as busy.
+// A backup or a scanner holding the lock file open is no copy of the game saving the list: it is
+// the lock file that is named as busy.
 TEST_F(DurableFileWindows, ALockFileHeldOpenByAnotherProgramIsReportedAsSuch) {
     WriteBytes(Path(L"list"), "old\r\n");
     WriteBytes(Path(L".list.lock"), "");
     Copy backup({L"hold-open", Path(L".list.lock").native(), L"read"});
     ASSERT_EQ(backup.Hear(), "open");
     DurableFile file(Path(L"list"));
-    const auto start = Clock::now();
-    const DurableFileError error = file.lock(start + 1s);
-    EXPECT_GE(Clock::now() - start, 1s) << "waited for, as a lock is";
+    const DurableFileError error = file.lock();
     EXPECT_EQ(error.code, System(std::errc::device_or_resource_busy)) << error.code.message();
+    EXPECT_TRUE(error.transient) << "it may pass, as a lock does";
     EXPECT_EQ(error.about, About::LockFile);
     EXPECT_EQ(error.path, Path(L".list.lock"));
     EXPECT_FALSE(file.locked());
     backup.Tell("close");
     EXPECT_EQ(backup.Finish(), 0u);
-    EXPECT_FALSE(file.lock(Clock::now()));
+    EXPECT_FALSE(file.lock());
 }
 
 TEST_F(DurableFileWindows, AFolderNamedOutsideAsciiWorksEndToEnd) {
@@ -349,7 +331,7 @@ TEST_F(DurableFileWindows, AFolderNamedOutsideAsciiWorksEndToEnd) {
 
     DurableFile file(list);
     EXPECT_EQ(file.lockFile(), folder / L".HighScoreLako.ini.lock");
-    ASSERT_FALSE(file.lock(Clock::now()));
+    ASSERT_FALSE(file.lock());
     fs::path temporary;
     EXPECT_FALSE(file.replace("Nepoznati=34\r\n", [&](const fs::path& t) { temporary = t; }));
     EXPECT_EQ(temporary.parent_path(), folder);
@@ -366,7 +348,8 @@ TEST_F(DurableFileWindows, AFolderNamedOutsideAsciiWorksEndToEnd) {
 TEST_F(DurableFileWindows, AFailedLockNamesTheFileAtFault) {
     {
         DurableFile file(Path(L"gone") / L"list");
-        const DurableFileError error = file.lock(Clock::now() + 5s);
+        const DurableFileError error = file.lock();
+        EXPECT_FALSE(error.transient);
         EXPECT_EQ(error.code, System(std::errc::no_such_file_or_directory));
         EXPECT_EQ(error.about, About::Folder);
         EXPECT_EQ(error.path, Path(L"gone"));
@@ -374,9 +357,8 @@ TEST_F(DurableFileWindows, AFailedLockNamesTheFileAtFault) {
     {
         fs::create_directory(Path(L".list.lock"));
         DurableFile file(Path(L"list"));
-        const auto start = Clock::now();
-        const DurableFileError error = file.lock(start + 5s);
-        EXPECT_LT(Clock::now() - start, 2s) << "refused at once";
+        const DurableFileError error = file.lock();
+        EXPECT_FALSE(error.transient) << "no wait can mend it";
         EXPECT_EQ(error.code, System(std::errc::is_a_directory));
         EXPECT_EQ(error.about, About::LockFile);
         EXPECT_EQ(error.path, Path(L".list.lock"));
@@ -386,7 +368,7 @@ TEST_F(DurableFileWindows, AFailedLockNamesTheFileAtFault) {
         fs::remove(Path(L".list.lock"));
         fs::create_directory(Path(L"list"));
         DurableFile file(Path(L"list"));
-        ASSERT_FALSE(file.lock(Clock::now()));
+        ASSERT_FALSE(file.lock());
         const DurableFileError error = file.replace("new");
         EXPECT_EQ(error.code, System(std::errc::is_a_directory));
         EXPECT_EQ(error.about, About::Target);
@@ -399,26 +381,25 @@ TEST_F(DurableFileWindows, TheLockKeepsOtherCopiesOutAndGoesWithAKilledHolder) {
     {
         DurableFile first(Path(L"list"));
         DurableFile second(Path(L"list"));
-        ASSERT_FALSE(first.lock(Clock::now()));
-        EXPECT_EQ(second.lock(Clock::now()).code, DurableFileErrc::LockedElsewhere);
+        ASSERT_FALSE(first.lock());
+        EXPECT_EQ(second.lock().code, DurableFileErrc::LockedElsewhere);
         first.unlock();
-        EXPECT_FALSE(second.lock(Clock::now()));
+        EXPECT_FALSE(second.lock());
     }
     Copy holder({L"hold-lock", Path(L"list").native()});
     ASSERT_TRUE(holder.started());
     ASSERT_EQ(holder.Hear(), "locked");
     DurableFile file(Path(L"list"));
-    const auto start = Clock::now();
-    const DurableFileError error = file.lock(start + 100ms);
+    const DurableFileError error = file.lock();
     EXPECT_EQ(error.code, DurableFileErrc::LockedElsewhere);
     EXPECT_EQ(error.about, About::Target);
-    EXPECT_GE(Clock::now() - start, 100ms) << "waited until the deadline";
+    EXPECT_TRUE(error.transient);
     EXPECT_EQ(file.replace("new").code, DurableFileErrc::LockLost);
     // While a copy holds it, nobody removes the lock file under it.
     EXPECT_FALSE(::DeleteFileW(file.lockFile().c_str()));
 
     holder.Kill();
-    ASSERT_FALSE(file.lock(Clock::now() + 5s)) << "a killed holder's lock goes with it";
+    ASSERT_FALSE(file.lock()) << "a killed holder's lock goes with it";
     EXPECT_FALSE(file.replace("new"));
     EXPECT_EQ(ReadBytes(Path(L"list")), "new");
 }
@@ -432,7 +413,7 @@ TEST_F(DurableFileWindows, ASaveKilledBeforeItsMoveLosesNothingAndLeavesNothing)
     DurableFile file(Path(L"list"));
     file.removeLeftoverTemporaries();
     EXPECT_EQ(AllNames(dir_).size(), 3u) << "list, lock file and the writer's temporary file";
-    EXPECT_EQ(file.lock(Clock::now() + 50ms).code, DurableFileErrc::LockedElsewhere);
+    EXPECT_EQ(file.lock().code, DurableFileErrc::LockedElsewhere);
 
     stuck.Kill();
     EXPECT_EQ(ReadBytes(Path(L"list")), "kept\r\n");
@@ -444,7 +425,7 @@ TEST_F(DurableFileWindows, ASaveKilledBeforeItsMoveLosesNothingAndLeavesNothing)
     // exactly as the game names them are taken for leftovers.
     WriteBytes(Path(L".list.4242.0.tmp"), "half");
     WriteBytes(Path(L".list.4242.0.tmp.bak"), "someone else's");
-    ASSERT_FALSE(file.lock(Clock::now()));
+    ASSERT_FALSE(file.lock());
     EXPECT_FALSE(file.replace("kept\r\nnew\r\n"));
     EXPECT_EQ(AllNames(dir_),
               (std::vector<std::wstring>{L".list.4242.0.tmp.bak", L".list.lock", L"list"}));
@@ -495,12 +476,12 @@ TEST_F(DurableFileWindows, ReadGivesTheFileOpenedUnderTheLock) {
     EXPECT_EQ(file.read(1024).error, zalindo::OutsideFileError::System);
     EXPECT_EQ(file.read(1024).systemError, std::errc::no_lock_available) << "not without the lock";
 
-    ASSERT_FALSE(file.lock(Clock::now()));
+    ASSERT_FALSE(file.lock());
     EXPECT_EQ(file.read(1024).error, zalindo::OutsideFileError::Missing);
     ASSERT_FALSE(file.replace("first\r\n"));
     EXPECT_EQ(file.read(1024).bytes, "first\r\n") << "the new contents after a replace";
 
-    ASSERT_FALSE(file.lock(Clock::now()));
+    ASSERT_FALSE(file.lock());
     // The name moved away after the lock: read() still reads the file that was locked, and
     // reads it whole each time, from its start.
     ASSERT_TRUE(::MoveFileW(Path(L"list").c_str(), Path(L"elsewhere").c_str()));
@@ -512,7 +493,7 @@ TEST_F(DurableFileWindows, ReadGivesTheFileOpenedUnderTheLock) {
 
     fs::create_directory(Path(L"folder"));
     DurableFile folder(Path(L"folder"));
-    ASSERT_FALSE(folder.lock(Clock::now()));
+    ASSERT_FALSE(folder.lock());
     const zalindo::OutsideFile read = folder.read(1024);
     EXPECT_EQ(read.error, zalindo::OutsideFileError::NotRegular);
     EXPECT_EQ(read.systemError, std::errc::is_a_directory);
@@ -555,7 +536,7 @@ TEST_F(DurableFileWindows, AListSwappedUnderTheSaveIsNeverReplacedAndTheSaveStar
                 WriteBytes(list, "read\r\n");
             }
             DurableFile file(list);
-            ASSERT_FALSE(file.lock(Clock::now() + 5s));
+            ASSERT_FALSE(file.lock());
             if (!atTheMove) {
                 c.swap(list);
             }
@@ -565,6 +546,7 @@ TEST_F(DurableFileWindows, AListSwappedUnderTheSaveIsNeverReplacedAndTheSaveStar
                 }
             });
             EXPECT_EQ(error.code, DurableFileErrc::LockLost) << error.code.message();
+            EXPECT_TRUE(error.transient) << "started over, it goes through";
             EXPECT_EQ(error.about, About::Target);
             EXPECT_EQ(error.path, list);
             EXPECT_FALSE(file.locked()) << "the lock is let go";
@@ -577,7 +559,7 @@ TEST_F(DurableFileWindows, AListSwappedUnderTheSaveIsNeverReplacedAndTheSaveStar
                 EXPECT_FALSE(name.ends_with(L".tmp")) << fs::path(name).string();
             }
             // Started over, the save reads and replaces the file now under the name.
-            ASSERT_FALSE(file.lock(Clock::now() + 5s));
+            ASSERT_FALSE(file.lock());
             const zalindo::OutsideFile now = file.read(1024);
             EXPECT_FALSE(file.replace(now.bytes + "new\r\n"));
             EXPECT_EQ(ReadBytes(list), std::string(c.left != nullptr ? c.left : "") + "new\r\n");
@@ -593,7 +575,7 @@ TEST_F(DurableFileWindows, AReplacedListKeepsThePlayersAttributesAndGainsNoOther
     const DWORD set = ::GetFileAttributesW(Path(L"list").c_str());
     ASSERT_NE(set & FILE_ATTRIBUTE_HIDDEN, 0u);
     DurableFile file(Path(L"list"));
-    ASSERT_FALSE(file.lock(Clock::now()));
+    ASSERT_FALSE(file.lock());
     ASSERT_FALSE(file.replace("new\r\n"));
     const DWORD now = ::GetFileAttributesW(Path(L"list").c_str());
     EXPECT_NE(now & FILE_ATTRIBUTE_HIDDEN, 0u) << "kept";
@@ -602,7 +584,7 @@ TEST_F(DurableFileWindows, AReplacedListKeepsThePlayersAttributesAndGainsNoOther
         << std::hex << now;
     // A new list is a plain file.
     DurableFile fresh(Path(L"fresh"));
-    ASSERT_FALSE(fresh.lock(Clock::now()));
+    ASSERT_FALSE(fresh.lock());
     ASSERT_FALSE(fresh.replace("new\r\n"));
     EXPECT_EQ(::GetFileAttributesW(Path(L"fresh").c_str()) &
                   (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY |

@@ -2,7 +2,8 @@
 // lose their footing: a link switched or a list moved while a save holds the lock, a lock file
 // that keeps vanishing, a deletion whose save fails, a read-only file system, a temporary file
 // removed under a save, and an empty list file.
-#include "support/ListChildren.h"
+#include "support/ChildProcesses_unix.h"
+#include "support/ListFolder.h"
 
 #include "files/AppError.h"
 #include "highscore/ScoreFiles.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace listtests;
+using namespace testsupport;
 using zalindo::HighScoreTables;
 using zalindo::ScoreList;
 
@@ -149,7 +151,7 @@ TEST_F(ListFiles, ALinkOfAnotherUserIsNotFollowed) {
             EXPECT_EQ(ReadBytes(elsewhere / "list.ini"), former);
             // Not even a lock file is made where the link leads.
             EXPECT_EQ(FolderNames(elsewhere), std::vector<std::string>{"list.ini"});
-            EXPECT_FALSE(fs::exists(zalindo::LockFileFor(File(0))));
+            EXPECT_FALSE(fs::exists(LockFile(0)));
         }
     }
 }
@@ -212,7 +214,7 @@ TEST_F(ListFiles, ASaveWhoseLockFileKeepsVanishingEndsAtTheLockWait) {
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
             throw std::runtime_error("still starting over");
         }
-        fs::remove(zalindo::LockFileFor(File(0)));
+        fs::remove(LockFile(0));
     };
     try {
         zalindo::RecordScore(tables, 0, 30, "Prvi", options);
@@ -348,7 +350,7 @@ TEST_F(ListFiles, ASaveOnAReadOnlyFileSystemBlamesTheFileSystem) {
         WriteBytes(File(0), "Ana=20\r\n");
         if (lockFileThere) {
             Save(0, {"Ana=20"});
-            ASSERT_TRUE(fs::exists(zalindo::LockFileFor(File(0))));
+            ASSERT_TRUE(fs::exists(LockFile(0)));
         }
         const ChildResult child = RunInChild([this] {
             // The test folder alone turns read-only, in a mount namespace of this child's.

@@ -1,6 +1,7 @@
 // Two or more copies of the game saving the same list, each a real process: no result is lost,
 // the lock keeps saves apart, and temporary files are removed only when their writer is gone.
-#include "support/ListChildren.h"
+#include "support/ChildProcesses_unix.h"
+#include "support/ListFolder.h"
 
 #include "files/AppError.h"
 #include "highscore/ScoreFiles.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using namespace listtests;
+using namespace testsupport;
 using zalindo::HighScoreTables;
 using zalindo::ScoreList;
 
@@ -141,8 +143,8 @@ TEST_F(ListFiles, TheLockFileStaysBesideTheList) {
     for (const int list : {0, 1}) {
         Save(list, {"new=2"});
     }
-    EXPECT_EQ(zalindo::LockFileFor(File(0)), dir_ / ".HighScoreLako.ini.lock");
-    EXPECT_EQ(zalindo::LockFileFor(File(1)), dir_ / "elsewhere" / ".list.ini.lock");
+    EXPECT_TRUE(fs::is_regular_file(dir_ / ".HighScoreLako.ini.lock"));
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "elsewhere" / ".list.ini.lock"));
     EXPECT_EQ(ReadBytes(dir_ / ".HighScoreLako.ini.lock"), "");
     EXPECT_EQ(ReadBytes(dir_ / "elsewhere" / ".list.ini.lock"), "");
     EXPECT_FALSE(fs::exists(dir_ / ".HighScoreSrednje.ini.lock"));
@@ -171,7 +173,7 @@ TEST_F(ListFiles, ALockFileMadeUnderAStrictUmaskLetsOtherUsersSave) {
     };
     EXPECT_EQ(saveAs(false, 30, "Prvi").report, "entered");
     struct stat lock {};
-    ASSERT_EQ(::stat(zalindo::LockFileFor(File(0)).c_str(), &lock), 0);
+    ASSERT_EQ(::stat(LockFile(0).c_str(), &lock), 0);
     EXPECT_EQ(lock.st_mode & 07777, 0644u);
     EXPECT_EQ(saveAs(true, 25, "Drugi").report, "entered");
     EXPECT_EQ(Joined(zalindo::ParseTable(ReadBytes(File(0)))), "Prvi=30|Drugi=25|Ana=20");
@@ -206,12 +208,15 @@ TEST_F(ListFiles, ALockPathThatIsNoFileIsRefusedNamingTheLockFile) {
         const auto before = FolderNames(dir_);
         HighScoreTables tables;
         LoadInto(tables, dir_);
+        const auto start = std::chrono::steady_clock::now();
         try {
             zalindo::RecordScore(tables, 0, 30, "Prvi");
             ADD_FAILURE() << "saved without the lock";
         } catch (const zalindo::AppError& error) {
             EXPECT_EQ(error.what(), CannotCreate(lock, reason));
         }
+        // No wait mends it: refused at once, not after the save's wait for the lock.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_EQ(ReadBytes(File(0)), "Ana=20\r\n");
         EXPECT_EQ(FolderNames(dir_), before);
         EXPECT_TRUE(fs::exists(fs::symlink_status(lock)));
@@ -306,6 +311,7 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
     // Its save waits for the lock, and tells when it stays taken.
     zalindo::SaveOptions briefWait;
     briefWait.lockWait = std::chrono::milliseconds{50};
+    const auto start = std::chrono::steady_clock::now();
     try {
         zalindo::RecordScore(tables, 0, 50, "Drugi", briefWait);
         ADD_FAILURE() << "saved while another copy held the lock";
@@ -313,11 +319,13 @@ TEST_F(ListFiles, ASaveInProgressKeepsItsTemporaryFileAndTheLock) {
         EXPECT_EQ(error.what(),
                   CannotCreate(File(0), "The list is being saved by another copy of the game"));
     }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, briefWait.lockWait)
+        << "waited until the deadline";
     EXPECT_EQ(tables[0].entries, (ScoreList{"Drugi=50"})) << "kept for a later save";
     EXPECT_TRUE(fs::exists(temporary));
 
     // Even with the lock file removed under the writer, its temporary file is not taken.
-    fs::remove(zalindo::LockFileFor(File(0)));
+    fs::remove(LockFile(0));
     LoadInto(tables, dir_);
     EXPECT_TRUE(fs::exists(temporary));
 
@@ -366,7 +374,7 @@ TEST_F(ListFiles, ALockFileRemovedWhileACopySavesStillKeepsTheCopiesApart) {
                                                                           : "not entered");
         });
         ASSERT_EQ(first.Hear(), "holding");
-        tidy(zalindo::LockFileFor(File(0)));
+        tidy(LockFile(0));
 
         // A second copy starts and ends a game meanwhile, then plays another one.
         GameCopy second([this](GameCopy& self) {

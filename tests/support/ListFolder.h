@@ -1,19 +1,17 @@
 #pragma once
 
 // What the list file tests share: a fresh folder per test and the lists' bytes in it (the
-// children that run a piece of the game as a separate process are in ListChildren.h).
+// children that run a piece of the game as a separate process are in ChildProcesses_unix.h).
 
 #include "files/AppError.h"
-#include "highscore/ScoreFiles.h"
+#include "highscore/ScoreTable.h"
 #include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -72,36 +70,17 @@ inline void LoadInto(zalindo::HighScoreTables& tables, const fs::path& dir) {
                         [](const std::string& m) { ADD_FAILURE() << m; });
 }
 
-/// A fresh folder for each test, removed afterwards even if a test changed its permissions.
-class ListFiles : public ::testing::Test {
+/// A fresh folder for each test (see ScratchFolder) and the game's lists in it.
+class ListFiles : public testsupport::ScratchFolder {
 protected:
-    void SetUp() override {
-        // A new folder only this user may enter, as mkdtemp makes one.
-        dir_.clear();
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
-            const fs::path candidate =
-                fs::temp_directory_path() / ("zalindo-lists-" + std::to_string(random()));
-            if (fs::create_directory(candidate)) {
-                fs::permissions(candidate, fs::perms::owner_all);
-                dir_ = candidate;
-            }
-        }
-        ASSERT_FALSE(dir_.empty());
-    }
-    void TearDown() override {
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, error)) {
-            if (entry.is_directory(error)) {
-                fs::permissions(entry.path(), fs::perms::owner_all, error);
-            }
-        }
-        fs::permissions(dir_, fs::perms::owner_all, error);
-        fs::remove_all(dir_, error);
-    }
     /// The file of the game's list `list` (0 "Lako", 1 "Srednje", 2 "Tesko").
     fs::path File(int list) const {
         return dir_ / GameListFiles.at(static_cast<std::size_t>(list));
+    }
+    /// The lock file beside the game's list `list` (".HighScoreLako.ini.lock"), which copies of
+    /// the game take turns under.
+    fs::path LockFile(int list) const {
+        return dir_ / ("." + GameListFiles.at(static_cast<std::size_t>(list)).string() + ".lock");
     }
     /// Saves `entries` as the game's list `list`.
     void Save(int list, const zalindo::ScoreList& entries,
@@ -120,8 +99,6 @@ protected:
         fs::create_symlink("elsewhere/list.ini", File(list));
         return target;
     }
-
-    fs::path dir_;
 };
 
 } // namespace listtests

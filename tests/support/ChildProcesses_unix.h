@@ -1,16 +1,21 @@
 #pragma once
 
-// Children that run a piece of the game as a separate process, for the list file tests: another
-// copy of the game, an unprivileged user, a process with a file-size limit or one killed in the
-// middle of a save. POSIX: fork, setuid and waitpid.
+// Children that run a piece of the game as a separate process, for the tests of the game's
+// files: another copy of the game, an unprivileged user, a process with a file-size limit or one
+// killed in the middle of a save. POSIX: fork, setuid and waitpid.
 
-#include "support/ListFolder.h"
+#include "files/AppError.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace listtests {
+namespace testsupport {
 
 inline constexpr uid_t NobodyId = 65534;
 
@@ -45,7 +50,7 @@ inline ChildResult RunInChild(const std::function<std::string()>& body) {
         try {
             report = body();
         } catch (const zalindo::AppError& error) {
-            report = "AppError: "s + error.what();
+            report = std::string("AppError: ") + error.what();
         } catch (...) {
             code = 2;
         }
@@ -102,7 +107,7 @@ public:
             try {
                 body(*this);
             } catch (const zalindo::AppError& error) {
-                Say("AppError: "s + error.what());
+                Say(std::string("AppError: ") + error.what());
             } catch (...) {
                 code = 2;
             }
@@ -156,4 +161,4 @@ private:
     bool finishedCleanly_ = false;
 };
 
-} // namespace listtests
+} // namespace testsupport
