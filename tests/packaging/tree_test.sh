@@ -9,7 +9,7 @@ src=$2
 version=$3
 arch=$(dpkg --print-architecture)
 # shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 unpack_deb "$deb_dir" "$version"
 
 # Control fields. The game's terms allow no modified copies and no sale: Debian's area non-free.

@@ -6,9 +6,9 @@
 # here is stopped by the clean-up of desktop.sh.
 
 # shellcheck source=desktop.sh
-source "${BASH_SOURCE[0]%/*}/desktop.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 # shellcheck source=check.sh
-source "${BASH_SOURCE[0]%/*}/check.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 # The programs started on the display get no D-Bus session bus ("disabled:" makes libdbus fail
 # at once). Without an address, Qt's accessibility bridge has libdbus start a bus for the

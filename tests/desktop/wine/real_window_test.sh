@@ -13,7 +13,7 @@
 #  - Ctrl+Q ends the program with exit code 0.
 # Usage: real_window_test.sh RUNNER... -- GAME.exe CLICK_TARGET.exe SOURCE_DIR
 #   (RUNNER: cmake/wine-run.sh with its --dll-path, the build's emulator)
-source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/x11.sh"
 set -uo pipefail
 runner=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do runner+=("$1"); shift; done

@@ -5,7 +5,7 @@
 #  - with the panel hidden, its whole area shows the desktop;
 #  - a press on the (scaled) ball still scores.
 # Usage: scaled_window_test.sh GAME CLICK_TARGET SCALE
-source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/x11.sh"
 set -uo pipefail
 game=$1
 target=$2
