@@ -18,7 +18,7 @@ set -uo pipefail
 runner=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do runner+=("$1"); shift; done
 shift
-game=$1 target=$2 source_dir=$3
+game=$(realpath "$1") target=$2 source_dir=$3 # the game is started in the scratch folder
 start_wine "${runner[@]}"
 screen_w=1024 screen_h=768
 other_rgb="160,96,32"

@@ -15,7 +15,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/x11.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 set -uo pipefail
-game=$1
+game=$(realpath "$1") # started in the scratch folder
 target=$2
 wm=$3
 echo "window manager: $wm"

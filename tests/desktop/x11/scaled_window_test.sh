@@ -7,7 +7,7 @@
 # Usage: scaled_window_test.sh GAME CLICK_TARGET SCALE
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/x11.sh"
 set -uo pipefail
-game=$1
+game=$(realpath "$1") # started in the scratch folder
 target=$2
 scale=$3
 echo "scale factor: $scale"
