@@ -213,8 +213,8 @@ focus_game() {
 }
 
 # press_ball: a press on the moving ball scores. Starts the game, pauses it with the ball in the
-# arena, finds the ball and presses it right as the game resumes (it moves 5 pixels every
-# 10 ms), up to five times; the score box must change.
+# arena, finds the ball and presses it right as the game resumes (it moves 5 pixels at every
+# tick), up to five times; the score box must change.
 ball_in_arena() { # [-q] shot -> the ball's fill (black) found well inside the arena: "x y w h"
     local q=()
     [ "$1" = -q ] && { q=(-q); shift; }
