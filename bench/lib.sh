@@ -4,7 +4,7 @@
 # the figures of games played in pairs, the game against the floor (bench/Floor.cpp).
 
 # shellcheck source=../tests/support/stats.sh
-source "${BASH_SOURCE[0]%/*}/../tests/support/stats.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/stats.sh"
 
 # bench_start x11 | wine RUNNER... | wayland DESKTOP TOOLS_DIR: starts the desktop the benchmark
 # plays on (bench_desktop): Xvfb; Wine on Xvfb with the build's runner (cmake/wine-run.sh and its

@@ -4,11 +4,10 @@
 # runs, collected over SECONDS of play, and divided by the ball ticks the program handled in that
 # span (the calls of its tick handler). The steady counterpart of whole_game.sh's CPU ratio.
 # Usage: bench/tick_instructions.sh BUILD_DIR [SECONDS]   (Markdown on stdout; needs valgrind)
-here=$(dirname "$0")
 # shellcheck source=../tests/support/x11.sh
-source "$here/../tests/support/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/x11.sh"
 # shellcheck source=lib.sh
-source "$here/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 set -uo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-8}

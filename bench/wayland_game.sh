@@ -12,10 +12,10 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../tests/support/wayland.sh
-source "$here/../tests/support/wayland.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/wayland.sh"
 own_mount_namespace 1 "$0" "$@"
 # shellcheck source=lib.sh
-source "$here/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$(cd "$1" && pwd)
 games=${2:-5}
 desktop=${3:-kwin}

@@ -10,11 +10,10 @@
 #    and reads the game's CPU time and peak memory itself.
 # Usage: bench/whole_game.sh BUILD_DIR [RUNS [GAMES]]   (prints Markdown on stdout)
 #   RUNS: start-up pairs (default 30); GAMES: whole-game pairs (default 7, at least 3)
-here=$(dirname "$0")
 # shellcheck source=../tests/support/x11.sh
-source "$here/../tests/support/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/x11.sh"
 # shellcheck source=lib.sh
-source "$here/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 set -uo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-30}

@@ -9,9 +9,9 @@
 # game and the floor in build/windows-bench, with the same options and the benchmarks on.
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=../tests/support/x11.sh
-source "$root/tests/support/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/x11.sh"
 # shellcheck source=lib.sh
-source "$root/bench/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 set -uo pipefail
 games=${1:-5}
 [ "$games" -ge 3 ] || games=3

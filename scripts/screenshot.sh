@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshot: the game floating over a desktop background under Xvfb, a game
 # running. Usage: scripts/screenshot.sh [path-to-zalindo] [output.png]
-source "$(dirname "$0")/../tests/support/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/x11.sh"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=$(realpath "${1:-build/release/src/zalindo}")

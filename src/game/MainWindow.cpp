@@ -113,7 +113,11 @@ void MainWindow::buildMenu() {
 }
 
 void MainWindow::connectControls() {
-    // Every handler runs through RunHandler: an error ends the handler and shows the error box.
+    // What a command, a tick or a press does runs through RunHandler (ConnectHandler, or
+    // RunHandler in a lambda where the handler takes arguments): an error ends it and shows the
+    // error box. The plain connections only pass a colour, a name, an area or the focus on to
+    // the arena, the game's state, the panel, the window's mask or the start button, none of
+    // which raises.
     ConnectHandler(m_clock, &GameClock::ballTick, this, &MainWindow::ballTick);
     ConnectHandler(m_clock, &GameClock::countdownTick, this, &MainWindow::countdownTick);
     ConnectHandler(m_arena, &ArenaWidget::ballPressed, this, &MainWindow::pressBall);

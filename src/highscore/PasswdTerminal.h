@@ -16,7 +16,8 @@ void SetUpTerminal();
 
 /// Writes `prompt` to standard error and reads one line from standard input without its line
 /// end (only the line end goes: spaces belong to the password), with echo off while it is typed
-/// at a terminal. Nothing at the end of input. The line is in the terminal's encoding, as
+/// at a terminal; the prompt's line is ended however the reading ends. Nothing at the end of
+/// input. The line is in the terminal's encoding, as
 /// TerminalTextToUtf8 takes it; a NUL typed or piped in stays in it as a zero byte.
 std::optional<std::string> ReadSecretLine(const char* prompt);
 

@@ -48,13 +48,16 @@ void SetUpTerminal() {
 std::optional<std::string> ReadSecretLine(const char* prompt) {
     std::cerr << prompt << std::flush;
     std::string line;
+    bool read = false;
     {
         const EchoOff quiet;
-        if (!std::getline(std::cin, line))
-            return std::nullopt;
+        read = static_cast<bool>(std::getline(std::cin, line));
     }
-    if (!::isatty(STDIN_FILENO))
+    // A terminal echoes the Enter that ends a line (ECHONL), not the end of input.
+    if (!read || !::isatty(STDIN_FILENO))
         std::cerr << '\n';
+    if (!read)
+        return std::nullopt;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;

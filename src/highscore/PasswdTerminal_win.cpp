@@ -144,9 +144,10 @@ std::optional<std::string> ReadSecretLine(const char* prompt) {
     if (console)
         return ReadConsoleLine();
     std::string line;
-    if (!std::getline(std::cin, line))
-        return std::nullopt;
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
     std::cerr << '\n';
+    if (!read)
+        return std::nullopt;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;

@@ -35,21 +35,30 @@ std::optional<std::string> AsTypedInTheGame(const std::string& line) {
     return utf8;
 }
 
+/// The input ended at a prompt (Ctrl+D, or a script's input ran out): says so, changes nothing.
+int InputEnded() {
+    std::cerr << "Kraj unosa; lozinka nije promenjena.\n";
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     zalindo::passwd::SetUpTerminal();
     const QString file = zalindo::UserSettingsFile();
     if (argc > 1) {
-        std::cerr << "Upotreba: zalindo-passwd\n"
-                     "Postavlja lozinku za brisanje highscore lista u "
-                  << QDir::toNativeSeparators(file).toStdString() << '\n';
-        return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+        // Asked for, the usage is the answer (standard output, status 0); after arguments it
+        // does not know, it is a complaint (standard error, status 2).
+        const bool asked = std::strcmp(argv[1], "--help") == 0;
+        (asked ? std::cout : std::cerr) << "Upotreba: zalindo-passwd\n"
+                                           "Postavlja lozinku za brisanje highscore lista u "
+                                        << QDir::toNativeSeparators(file).toStdString() << '\n';
+        return asked ? 0 : 2;
     }
 
     const std::optional<std::string> first = ReadSecretLine("Nova lozinka: ");
     if (!first)
-        return 1;
+        return InputEnded();
     if (first->empty()) {
         std::cerr << "Lozinka ne sme biti prazna.\n";
         return 1;
@@ -58,7 +67,9 @@ int main(int argc, char* argv[]) {
     if (!password)
         return 1;
     const std::optional<std::string> second = ReadSecretLine("Ponovite lozinku: ");
-    if (!second || *second != *first) {
+    if (!second)
+        return InputEnded();
+    if (*second != *first) {
         std::cerr << "Lozinke se ne poklapaju; lozinka nije promenjena.\n";
         return 1;
     }

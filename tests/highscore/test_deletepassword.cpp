@@ -12,6 +12,7 @@
 #include <QOperatingSystemVersion>
 #include <QProcess>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,11 +91,13 @@ private:
     struct ToolRun {
         int exitCode = -1;
         QByteArray errors;
+        QByteArray output;
     };
 
-    /// Runs zalindo-passwd with `input` as what is typed, in the locale `locale`.
+    /// Runs zalindo-passwd with `arguments` and `input` as what is typed, in the locale `locale`.
     ToolRun runTool(const QString& configHome, const QByteArray& input,
-                    const QByteArray& locale = "C.UTF-8") {
+                    const QByteArray& locale = "C.UTF-8",
+                    const QStringList& arguments = QStringList()) {
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
@@ -103,7 +106,7 @@ private:
         if (!localeDir_.isEmpty())
             env.insert(QStringLiteral("LOCPATH"), localeDir_ + QStringLiteral(":/usr/lib/locale"));
         tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral(ZALINDO_PASSWD_TOOL), QStringList());
+        tool.start(QStringLiteral(ZALINDO_PASSWD_TOOL), arguments);
         if (!tool.waitForStarted())
             return {};
         tool.write(input);
@@ -111,7 +114,7 @@ private:
         if (!tool.waitForFinished(60000))
             return {};
         return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-                tool.readAllStandardError()};
+                tool.readAllStandardError(), tool.readAllStandardOutput()};
     }
 
 private Q_SLOTS:
@@ -275,6 +278,57 @@ private Q_SLOTS:
             QCOMPARE(ReadText(file), before);
             QVERIFY(password.matches(QStringLiteral("old")));
         }
+    }
+
+    // What a player, a script or a packager's check sees of the tool besides the password: the
+    // usage asked for is an answer on standard output; an argument it does not know and input
+    // that ends at a prompt are refusals on standard error, on a line of their own after the
+    // prompt, and change nothing.
+    void thePasswordToolAnswersOnTheRightStream_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("output"); // what standard output holds; empty: nothing
+        QTest::addColumn<QByteArray>("errors"); // what standard error holds; empty: nothing
+        const QByteArray usage = "Upotreba: zalindo-passwd\n";
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << QByteArray() << 0
+                                << usage << QByteArray();
+        QTest::newRow("an unknown argument")
+            << QStringList{QStringLiteral("--bogus")} << QByteArray() << 2 << QByteArray() << usage;
+        QTest::newRow("no input at all")
+            << QStringList() << QByteArray() << 1 << QByteArray()
+            << QByteArray("Nova lozinka: \nKraj unosa; lozinka nije promenjena.\n");
+        QTest::newRow("the input ends at the second prompt")
+            << QStringList() << QByteArray("new pass\n") << 1 << QByteArray()
+            << QByteArray("Ponovite lozinku: \nKraj unosa; lozinka nije promenjena.\n");
+    }
+
+    void thePasswordToolAnswersOnTheRightStream() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, errors);
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const ToolSettings settings(config.path());
+        zalindo::StoreDeletePassword(settings.file(), "old", CheapCost);
+        const QByteArray before = ReadText(settings.file());
+
+        const ToolRun run = runTool(config.path(), input, "C.UTF-8", arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        // Windows' console programs end their lines with CR LF.
+        const QByteArray said = QByteArray(run.output).replace("\r\n", "\n");
+        const QByteArray complained = QByteArray(run.errors).replace("\r\n", "\n");
+        if (output.isEmpty())
+            QVERIFY2(said.isEmpty(), said.constData());
+        else
+            QVERIFY2(said.contains(output), said.constData());
+        if (errors.isEmpty())
+            QVERIFY2(complained.isEmpty(), complained.constData());
+        else
+            QVERIFY2(complained.contains(errors), complained.constData());
+        QCOMPARE(ReadText(settings.file()), before);
     }
 
     // The game hashes the UTF-8 form of what is typed into its window; the tool reads what the

@@ -5,10 +5,9 @@
 # Usage: launcher_test.sh <folder with the .deb>
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 # shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+at_exit 'chmod -R u+w "$work"'
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 cat >"$root/usr/libexec/zalindo/zalindo" <<'STUB'

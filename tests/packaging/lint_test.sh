@@ -9,19 +9,18 @@ deb_dir=$1
 src=$2
 version=$3
 # shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 unpack_deb "$deb_dir" "$version"
 
 # lintian: every tag it reports, informational ones too, so that a stale override shows.
 # (Run as root, lintian first says that it would rather not be.)
-lintian --display-info --fail-on error,warning "$deb" >"$root.lintian" 2>&1
+lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.out" 2>&1
 status=$?
-grep -v '^running with root privileges' "$root.lintian"
+grep -v '^running with root privileges' "$work/lintian.out"
 check "lintian reports no error and no warning (status $status)" "$status"
-grep -Eq ': (unused-override|mismatched-override)' "$root.lintian"
+grep -Eq ': (unused-override|mismatched-override)' "$work/lintian.out"
 [ $? -ne 0 ]
 check "every lintian override is still needed" $?
-rm -f "$root.lintian"
 
 # The AppStream metadata, named after its component id.
 shopt -s nullglob

@@ -16,18 +16,16 @@
 # repository), new files as a fresh checkout has them; SOURCE_DATE_EPOCH is the source tree's
 # last commit's, as the first build took it, since the copy is no repository.
 set -uo pipefail
-# shellcheck source=../support/check.sh
-source "${BASH_SOURCE[0]%/*}/../support/check.sh"
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 [ $# -eq 3 ] || { echo "usage: $0 windows|deb BUILD_DIR SOURCE_DIR" >&2; exit 2; }
 kind=$1
 first=$(readlink -f "$2")
 source_dir=$(readlink -f "$3")
 version=$(sed -n 's/^project(Zalindo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 # Another folder, of another length, for the sources and for the build.
-copy=$scratch/sources-copied-elsewhere
+copy=$work/sources-copied-elsewhere
 mkdir -p "$copy"
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
@@ -38,7 +36,7 @@ else
         xargs -0 cp --parents -t "$copy")
 fi
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
-second=$scratch/second-build
+second=$work/second-build
 
 # same FILE_A FILE_B NAME: one check; on a difference, where the bytes first differ.
 same() {
@@ -68,8 +66,8 @@ windows)
     [ -f "$packages/zalindo-$version-setup.exe" ] ||
         { echo "FAIL: no packages in $packages: build the target windows-installer first"; exit 1; }
     echo "building again in $second (a few minutes)"
-    "$copy/scripts/make_windows.sh" --packages "$second" >"$scratch/build.log" 2>&1 ||
-        { echo "FAIL: the second build"; tail -n 40 "$scratch/build.log"; exit 1; }
+    "$copy/scripts/make_windows.sh" --packages "$second" >"$work/build.log" 2>&1 ||
+        { echo "FAIL: the second build"; tail -n 40 "$work/build.log"; exit 1; }
     same_tree "$packages/zalindo-$version" "$second/windows/zalindo-$version" "staged"
     for file in "zalindo-$version-windows-x64.zip" "zalindo-$version-setup.exe" \
         "zalindo-$version-qt-source.tar"; do
@@ -80,15 +78,15 @@ deb)
     deb=$first/zalindo_${version}_$(dpkg --print-architecture).deb
     [ -f "$deb" ] || { echo "FAIL: no package $deb"; exit 1; }
     echo "building again in $second (a few minutes)"
-    "$copy/scripts/make_deb.sh" "$second" >"$scratch/build.log" 2>&1 ||
-        { echo "FAIL: the second build"; tail -n 40 "$scratch/build.log"; exit 1; }
+    "$copy/scripts/make_deb.sh" "$second" >"$work/build.log" 2>&1 ||
+        { echo "FAIL: the second build"; tail -n 40 "$work/build.log"; exit 1; }
     again=$second/$(basename "$deb")
     same "$deb" "$again" "$(basename "$deb")"
     if ! cmp -s "$deb" "$again"; then
         # Which of its files differ, if any (else its archives' headers do).
-        mkdir -p "$scratch/a" "$scratch/b"
-        dpkg-deb -R "$deb" "$scratch/a" && dpkg-deb -R "$again" "$scratch/b" &&
-            same_tree "$scratch/a" "$scratch/b" "in the package:"
+        mkdir -p "$work/a" "$work/b"
+        dpkg-deb -R "$deb" "$work/a" && dpkg-deb -R "$again" "$work/b" &&
+            same_tree "$work/a" "$work/b" "in the package:"
     fi
     ;;
 *) echo "usage: $0 windows|deb BUILD_DIR SOURCE_DIR" >&2; exit 2 ;;

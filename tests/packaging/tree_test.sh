@@ -9,7 +9,7 @@ src=$2
 version=$3
 arch=$(dpkg --print-architecture)
 # shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 unpack_deb "$deb_dir" "$version"
 
 # Control fields. The game's terms allow no modified copies and no sale: Debian's area non-free.
@@ -55,6 +55,20 @@ texts=$(for exe in usr/libexec/zalindo/zalindo usr/bin/zalindo-passwd; do
 done)
 [[ $texts != *"$src/assets"* ]]
 check "the packaged programs look for no settings in the source tree" $?
+# The programs find their libraries where the system keeps them, as Debian's do: no RPATH or
+# RUNPATH sends the loader through folders beside them first (for /usr/bin/zalindo-passwd one of
+# them would be the system's own library folder, which Debian's policy keeps out of RPATH).
+for exe in usr/libexec/zalindo/zalindo usr/bin/zalindo-passwd; do
+    dynamic=$(readelf -d "$root/$exe")
+    paths=$(grep -E '\((RPATH|RUNPATH)\)' <<<"$dynamic" | sed 's/.*(\(R[A-Z]*\)) *//' | paste -sd' ')
+    grep -q '(NEEDED)' <<<"$dynamic" && [ -z "$paths" ]
+    check "$exe has no RPATH or RUNPATH${paths:+ (it has $paths)}" $?
+done
+# ... and run all the same: the tool answers --help with its usage on standard output.
+usage=$("$root/usr/bin/zalindo-passwd" --help 2>"$work/passwd.err")
+status=$?
+[ "$status" -eq 0 ] && [[ $usage == "Upotreba: zalindo-passwd"* ]] && [ ! -s "$work/passwd.err" ]
+check "the packaged zalindo-passwd --help prints its usage on standard output (status $status)" $?
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -vx '\./')
 [ -z "$outside" ]
 check "everything lies under /usr${outside:+ (not: $outside)}" $?

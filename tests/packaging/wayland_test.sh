@@ -11,7 +11,7 @@
 # no seat, so nothing could type into the game. xdotool types on the Xvfb display into Weston's
 # window, and Weston passes the keys on to the focused XWayland window, as it would a keyboard's.
 # Usage: wayland_test.sh <folder with the .deb>
-source "${BASH_SOURCE[0]%/*}/../support/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
 root=$work/root

@@ -7,7 +7,7 @@
 # manager; a desktop of known colour lies behind the game either way.
 # Usage: window_test.sh <folder with the .deb> <source folder> <screenshot.png> <click_target>
 #        [none|openbox|xfwm4|kwin|mutter]
-source "${BASH_SOURCE[0]%/*}/../support/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
 set -uo pipefail
 deb=$(ls "$1"/zalindo_*.deb | head -n1)
 src=$2

@@ -11,7 +11,7 @@
 #
 #   windows_installer_test.sh SETUP_EXE ZIP ICO
 set -uo pipefail
-source "${BASH_SOURCE[0]%/*}/../support/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
 
 setup=$(readlink -f "$1")
 zip=$(readlink -f "$2")

@@ -1,9 +1,9 @@
 # shellcheck shell=bash
-# What every script that runs programs on a desktop shares (sourced through x11.sh or wayland.sh):
-# a scratch folder of its own, the one clean-up at exit, and the window's layout points on a
-# screen at a scale factor.
+# What every script that makes files or runs programs shares (sourced by it, or through x11.sh,
+# wayland.sh or tests/packaging/lib.sh): a scratch folder of its own, the one clean-up at exit,
+# and the window's layout points on a screen at a scale factor.
 #
-# Sourcing this makes $work and registers the clean-up. Whatever a script starts is stopped by
+# Sourcing this makes $work and registers the clean-up; a script sets no trap of its own. Whatever a script starts is stopped by
 # it: each start registers its stop with at_exit (a program with stop_at_exit), and at exit the
 # steps run the last registered first, so that a program goes before the display it was on, and a
 # display before the buses it used. Then the clean-up waits for what is left of the script's

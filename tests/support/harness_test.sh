@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # The shell harness itself, with no display: what every real-window test and benchmark leans on.
+#  - every script finds the harness one way, by its path from the script's own file, so that it
+#    runs by hand from any folder as well as from CTest; each part of the harness loads so from
+#    any folder, also by a bare name;
 #  - the clean-up runs its steps the last registered first, stops a program that leads a session
 #    with everything in the session (a Windows program's runner, Wine's loader and the program),
 #    leaves alone a program whose variable was cleared, and removes the scratch folder (kept with
@@ -8,10 +11,50 @@
 #  - the statistics: a median of an odd and an even count, unsorted; a range; a ratio; a share.
 # Usage: harness_test.sh
 set -uo pipefail
-support=$(cd "$(dirname "$0")" && pwd)
-source "$support/check.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
+support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+sources=$(cd "$support/../.." && pwd)
+scratch=$work/scratch
+mkdir "$scratch"
+
+# The one way to find the harness: a line that sources one of its files (tests/support/*.sh, or
+# a lib.sh beside a script) names it as "$(dirname "${BASH_SOURCE[0]}")/PATH", PATH from the
+# script's own folder; nothing reads the harness's place from the environment.
+one_way='$(dirname "${BASH_SOURCE[0]}")/'
+# (This test loads the harness every way on purpose, and is left out.)
+harness_files=$(cd "$support" && ls -- *.sh | paste -sd'|')
+scripts=0 lines=0 strays=
+while IFS= read -r script; do
+    [ "$script" -ef "$support/harness_test.sh" ] && continue
+    scripts=$((scripts + 1))
+    while IFS= read -r line; do
+        lines=$((lines + 1))
+        path=$(sed -n 's/^[[:space:]]*\(source\|\.\)[[:space:]]*"\(.*\)"[[:space:]]*$/\2/p' <<<"$line")
+        [ "${path#"$one_way"}" != "$path" ] && [ -f "$(dirname "$script")/${path#"$one_way"}" ] ||
+            strays+=$'\n'"  ${script#"$sources"/}: $line"
+    done < <(grep -E "^[[:space:]]*(source|\.)[[:space:]].*/($harness_files|lib\.sh)\"" "$script")
+    ! grep -q 'ZALINDO_TEST''_SUPPORT' "$script" ||
+        strays+=$'\n'"  ${script#"$sources"/}: reads the harness's place from the environment"
+done < <(find "$sources/tests" "$sources/bench" "$sources/scripts" -name '*.sh' -type f)
+[ "$lines" -gt 0 ] && [ -z "$strays" ]
+check "the $scripts scripts find the harness from their own files ($lines lines)$strays" $?
+# Each part of the harness loads the parts it needs from its own folder, whichever way it was
+# named: by a bare name in its folder, by a path from the sources (what it and they define).
+while IFS='|' read -r name defines; do
+    for from in "$support|$name" "$sources|tests/support/$name"; do
+        # shellcheck disable=SC2016 # expanded by the inner shell
+        (cd "${from%%|*}" && bash -c 'source "$1" >/dev/null 2>&1 && declare -F $2 >/dev/null' \
+            _ "${from#*|}" "$defines")
+        check "$name loads when sourced as ${from#*|} in ${from%%|*}" $?
+    done
+done <<EOF
+check.sh|check
+desktop.sh|at_exit stop_program check_ended
+stats.sh|median ratio
+x11.sh|start_xvfb press_ball at_exit check
+wayland.sh|wayland_desktop press_ball at_exit check
+EOF
 
 # A script that uses the harness: starts a "program" in a session of its own, which starts a child
 # of its own, registers one more program (OUTSIDE) whose variable it then clears and two steps,
@@ -39,10 +82,11 @@ EOF
 # wait for it): as one that ended would be, once its id is cleared.
 sleep 300 &
 outside=$!
+stop_at_exit outside
 out=$(OUTSIDE=$outside bash "$scratch/user.sh")
 echo "$out"
 value() { awk -v k="$1" '$1 == k {print $2}' <<<"$out"; }
-work=$(value work) leader=$(value leader) child=$(value child) ended=$(value ended)
+user_work=$(value work) leader=$(value leader) child=$(value child) ended=$(value ended)
 
 [ "$(grep '^step:' <<<"$out" | paste -sd'|')" = "step: last registered|step: first registered" ]
 check "the clean-up runs its steps the last registered first" $?
@@ -61,8 +105,7 @@ check "the program that leads a session is stopped" $?
 check "... and so is the child in its session" $?
 [ -n "$ended" ] && kill -0 "$ended" 2>/dev/null
 check "a program whose variable was cleared is left alone" $?
-kill "$outside" 2>/dev/null
-[ -n "$work" ] && [ ! -e "$work" ]
+[ -n "$user_work" ] && [ ! -e "$user_work" ]
 check "the scratch folder is removed" $?
 
 out=$(ZALINDO_KEEP_WORK=1 bash -c "source '$support/desktop.sh'; echo kept")

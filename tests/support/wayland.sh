@@ -6,11 +6,12 @@
 # on the ball and Ctrl+Q. What is started here is stopped by the clean-up of desktop.sh.
 
 # shellcheck source=desktop.sh
-source "${BASH_SOURCE[0]%/*}/desktop.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 # shellcheck source=check.sh
-source "${BASH_SOURCE[0]%/*}/check.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
-# own_mount_namespace STATUS SCRIPT ARGS (called first): runs SCRIPT again with ARGS in a mount
+# own_mount_namespace STATUS SCRIPT ARGS (called first): runs SCRIPT again (with bash, as it
+# may have been started) with ARGS in a mount
 # namespace of its own, where the desktop gets an empty /tmp/.X11-unix for its XWayland (and GNOME
 # an empty /run/systemd) without touching the machine's; inside it, it returns. Where no such
 # namespace can be made (it needs root), it ends the script with STATUS (77, "skipped", for a
@@ -24,7 +25,7 @@ own_mount_namespace() {
     # The run inside makes a scratch folder of its own.
     trap - EXIT
     rm -rf "$work"
-    exec env ZALINDO_WAYLAND_NS=1 unshare -m --propagation private "$@"
+    exec env ZALINDO_WAYLAND_NS=1 unshare -m --propagation private bash "$@"
 }
 
 # A failed check keeps the screenshot it looked at, as failed-N.png in ZALINDO_WAYLAND_SHOTS.
@@ -212,8 +213,8 @@ focus_game() {
 }
 
 # press_ball: a press on the moving ball scores. Starts the game, pauses it with the ball in the
-# arena, finds the ball and presses it right as the game resumes (it moves 5 pixels every
-# 10 ms), up to five times; the score box must change.
+# arena, finds the ball and presses it right as the game resumes (it moves 5 pixels at every
+# tick), up to five times; the score box must change.
 ball_in_arena() { # [-q] shot -> the ball's fill (black) found well inside the arena: "x y w h"
     local q=()
     [ "$1" = -q ] && { q=(-q); shift; }

@@ -6,9 +6,9 @@
 # here is stopped by the clean-up of desktop.sh.
 
 # shellcheck source=desktop.sh
-source "${BASH_SOURCE[0]%/*}/desktop.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 # shellcheck source=check.sh
-source "${BASH_SOURCE[0]%/*}/check.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 # The programs started on the display get no D-Bus session bus ("disabled:" makes libdbus fail
 # at once). Without an address, Qt's accessibility bridge has libdbus start a bus for the
@@ -257,7 +257,7 @@ check_strip_and_drawn() {
 
 # press_ball: a press on the ball scores. Starts a game in the game's window (wid, which has the
 # keyboard), pauses it once the ball is in the arena, finds the ball's black fill on the screen,
-# and presses it right as the game resumes (it moves 5 layout points every 10 ms); then pauses
+# and presses it right as the game resumes (it moves 5 layout points at every tick); then pauses
 # again, and the score display must have changed. Leaves the game paused. At $scale.
 press_ball() {
     local gx gy box inset bw bh bx by diff

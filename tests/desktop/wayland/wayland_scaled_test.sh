@@ -8,14 +8,13 @@
 #  - a press on the panel (the easy square, far from the window's top-left) goes to the game;
 #  - with the panel hidden (Ctrl+D), its whole area shows the window behind, the arena stays;
 #  - a press on the (scaled) ball scores; Ctrl+Q ends the game with exit code 0.
-# Needs root and ZALINDO_TEST_SUPPORT, as wayland_test.sh.
+# Needs root, as wayland_test.sh.
 # Usage: wayland_scaled_test.sh gnome|kwin DEB_DIR DESKTOP_DRIVER BACKDROP --scale S
 #        [--stand-in PROGRAM]
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/wayland.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/wayland.sh"
 own_mount_namespace 77 "$0" "$@"
-source "$here/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 screen_w=1600 screen_h=1440 # room for the window at scale 2
 wayland_start "$@"
 gw=$(f 700) gh=$(f 675)

@@ -22,14 +22,12 @@
 #
 # Usage: wayland_test.sh gnome|kwin DEB_DIR DESKTOP_DRIVER BACKDROP [--stand-in PROGRAM]
 #   --stand-in runs PROGRAM (tests/desktop/wayland/StandIn.cpp) in place of the installed game,
-#   to show that the checks pass for a window that floats as the game should. Run by hand, it
-#   needs ZALINDO_TEST_SUPPORT, the source tree's tests/support.
+#   to show that the checks pass for a window that floats as the game should.
 # The game gets no QT_QPA_PLATFORM: the launcher chooses the platform, as on a player's desktop.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/wayland.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/wayland.sh"
 own_mount_namespace 77 "$0" "$@"
-source "$here/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 wayland_start "$@"
 # (The launcher execs the game; should it run it as a child, that counts as well.)
 native=1

@@ -5,7 +5,7 @@
 # test functions to run) and its exit code back.
 # Usage: native_windows_test.sh RUNNER... -- TEST.exe [ARGS...]
 #   (RUNNER: cmake/wine-run.sh with its --dll-path, the build's emulator)
-source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/x11.sh"
 set -uo pipefail
 runner=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do runner+=("$1"); shift; done

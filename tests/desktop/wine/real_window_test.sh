@@ -13,12 +13,12 @@
 #  - Ctrl+Q ends the program with exit code 0.
 # Usage: real_window_test.sh RUNNER... -- GAME.exe CLICK_TARGET.exe SOURCE_DIR
 #   (RUNNER: cmake/wine-run.sh with its --dll-path, the build's emulator)
-source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/x11.sh"
 set -uo pipefail
 runner=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do runner+=("$1"); shift; done
 shift
-game=$1 target=$2 source_dir=$3
+game=$(realpath "$1") target=$2 source_dir=$3 # the game is started in the scratch folder
 start_wine "${runner[@]}"
 screen_w=1024 screen_h=768
 other_rgb="160,96,32"

@@ -12,11 +12,10 @@
 #  - the high-score and about windows come up centred on the screen and come back where left;
 #  - Ctrl+Q ends the program with exit code 0.
 # Usage: real_window_test.sh GAME CLICK_TARGET none|openbox|xfwm4|kwin|mutter
-here=$(dirname "$0")
-source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/x11.sh"
-source "$here/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 set -uo pipefail
-game=$1
+game=$(realpath "$1") # started in the scratch folder
 target=$2
 wm=$3
 echo "window manager: $wm"

@@ -5,9 +5,9 @@
 #  - with the panel hidden, its whole area shows the desktop;
 #  - a press on the (scaled) ball still scores.
 # Usage: scaled_window_test.sh GAME CLICK_TARGET SCALE
-source "${ZALINDO_TEST_SUPPORT:?the folder tests/support of the sources, as CTest sets it}/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/x11.sh"
 set -uo pipefail
-game=$1
+game=$(realpath "$1") # started in the scratch folder
 target=$2
 scale=$3
 echo "scale factor: $scale"
