@@ -10,7 +10,8 @@ test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdo
            imagemagick libjpeg-turbo-progs clang-format python3 desktop-file-utils dpkg-dev lintian
            appstream dbus-daemon dbus-session-bus-common openbox xfwm4 kwin-x11 mutter weston
            xwayland gnome-shell kwin-wayland plasma-wayland-protocols libwayland-dev
-           libwayland-bin libglib2.0-bin dconf-gsettings-backend locales valgrind)
+           libwayland-bin libglib2.0-bin dconf-gsettings-backend locales valgrind
+           at-spi2-core python3-gi gir1.2-atspi-2.0)
 
 windows_pkgs=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip
               nasm autoconf automake libtool dpkg-dev xz-utils qt6-base-dev-tools fonts-wine)

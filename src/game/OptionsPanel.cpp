@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace zalindo {
 
@@ -81,6 +82,19 @@ constexpr auto PanelLayout = std::to_array<ControlLayout>({
     {"BitBtn6", Kind::Button, {528, 33, 81, 25}, "Restart"},
     {"BitBtn7", Kind::Button, {528, 97, 81, 25}, "Sakrij opcije"},
 });
+
+/// Each caption and the control it names, tied as Qt ties a caption to its control (the label's
+/// buddy): a screen reader says the caption with the control. On Linux a colour box's caption
+/// reaches it only this way; its own name there is the colour it shows.
+constexpr std::array<std::pair<const char*, const char*>, 7> Captions{{
+    {"Label1", "cbPoz"},
+    {"Label2", "cbUnutra"},
+    {"Label3", "cbOkvirLoptice"},
+    {"Label5", "cbOkvirArene"},
+    {"Label4", "edIme"},
+    {"Label7", "lblPoeni"},
+    {"Label8", "lblVreme"},
+}};
 
 /// The squares' size and the gap between them while the row has room for both.
 constexpr int SquareSize = 25;
@@ -175,15 +189,27 @@ template <typename T> T* Control(const QWidget* panel, const char* name) {
     return control;
 }
 
-/// The chosen difficulty's square is outlined in black, the others in the panel's grey.
+/// The chosen difficulty's square is outlined in black, the others in the panel's grey; a
+/// screen reader hears it checked.
 void MarkSquare(Shape* square, bool chosen) {
     square->setPenColor(chosen ? QColor(Qt::black) : QColor(colors::Silver));
+    square->setChosen(chosen);
 }
 
 /// Labels size themselves to their text and keep their left edge.
 void SetDisplay(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
+}
+
+/// A number on the panel under its caption: a screen reader hears both together, and hears the
+/// number again whenever it changes (the name's change tells it).
+void ShowReading(QLabel* display, const QLabel* caption, int number) {
+    const QString text = QString::number(number);
+    SetDisplay(display, text);
+    const QString name = caption->text() + QStringLiteral(": ") + text;
+    if (display->accessibleName() != name)
+        display->setAccessibleName(name);
 }
 
 } // namespace
@@ -231,6 +257,11 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
                     MakeShape(this, QString::fromLatin1(name.data(), name.size()),
                               SquareRow{layout.geometry}.square(i, Difficulties.size()));
                 square->setBrushColor(QColor::fromRgb(Difficulties[i].color));
+                // Out of the tab order (the layout's), but a control to assistive tools, which
+                // press it by its action.
+                square->setChoice(true);
+                square->setAccessibleName(
+                    QString::fromLatin1(Difficulties[i].word.data(), Difficulties[i].word.size()));
                 MarkSquare(square, i == 0);
                 square->setPenWidth(2);
                 connect(square, &Shape::mousePressed, this,
@@ -254,10 +285,14 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
     }
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    for (const auto& [caption, control] : Captions)
+        Control<QLabel>(this, caption)->setBuddy(Control<QWidget>(this, control));
 
     m_difficultyCaption = Control<QLabel>(this, "lblTezina");
     m_scoreDisplay = Control<QLabel>(this, "lblPoeni");
     m_timeDisplay = Control<QLabel>(this, "lblVreme");
+    m_scoreCaption = Control<QLabel>(this, "Label7");
+    m_timeCaption = Control<QLabel>(this, "Label8");
     m_startButton = Control<QPushButton>(this, "BitBtn1");
     m_highScoresButton = Control<QPushButton>(this, "BitBtn2");
     m_aboutButton = Control<QPushButton>(this, "BitBtn4");
@@ -299,11 +334,11 @@ void OptionsPanel::setStartCaption(const QString& caption) {
 }
 
 void OptionsPanel::showScore(int score) {
-    SetDisplay(m_scoreDisplay, QString::number(score));
+    ShowReading(m_scoreDisplay, m_scoreCaption, score);
 }
 
 void OptionsPanel::showTimeLeft(int seconds) {
-    SetDisplay(m_timeDisplay, QString::number(seconds));
+    ShowReading(m_timeDisplay, m_timeCaption, seconds);
 }
 
 void OptionsPanel::showDifficulty(std::size_t index) {

@@ -97,6 +97,8 @@ private:
     QLabel* m_difficultyCaption = nullptr;
     QLabel* m_scoreDisplay = nullptr;
     QLabel* m_timeDisplay = nullptr;
+    QLabel* m_scoreCaption = nullptr; // the captions screen readers say with the numbers
+    QLabel* m_timeCaption = nullptr;
     QPushButton* m_startButton = nullptr;
     QPushButton* m_highScoresButton = nullptr;
     QPushButton* m_aboutButton = nullptr;

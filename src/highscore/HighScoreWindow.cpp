@@ -6,6 +6,7 @@
 #include "widgets/Colors.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/Fonts.h"
+#include "widgets/LabelTable.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -32,6 +33,7 @@ constexpr int DefaultFontPixels = 11; // 8 points at 96 dpi
 constexpr int HeaderFontPixels = 13;
 constexpr int PositionFontPixels = 16;
 constexpr int RowCount = 10;
+constexpr std::size_t ColumnCount = 3; // place, name, score
 constexpr int RowSpacing = 30;
 constexpr int FirstPositionTop = 55;
 constexpr int FirstEntryTop = 60;
@@ -189,6 +191,8 @@ HighScoreWindow::HighScoreWindow(HighScores& scores, const DeletePassword& passw
     asterisks->setParent(m_passwordEdit);
     m_passwordEdit->setStyle(asterisks);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
+    // A screen reader names the box by its caption.
+    m_passwordLabel->setBuddy(m_passwordEdit);
 
     // Wider than the layout's 81 pixels, which its caption filled exactly in the layout's font:
     // drawn with a style's margins it was cut off at both ends. It grows to the left, into the
@@ -222,21 +226,27 @@ HighScoreWindow::Tab HighScoreWindow::makeTab(int list) {
     // A list with no row in the table is a list added without its tab: a mistake in the code.
     const TabLayout& layout = TabLayouts.at(static_cast<std::size_t>(list));
     Tab tab;
-    tab.page = new QWidget(m_tabs);
+    // Its labels are a table of place, name and score to assistive tools, named by the list's
+    // title: a screen reader reads an entry as one row.
+    auto* table = new LabelTable(static_cast<int>(ColumnCount), m_tabs);
+    table->setTitle(QString::fromStdString(m_scores.title(list)));
+    tab.page = table;
     tab.page->setObjectName(QLatin1String(layout.objectName));
 
-    constexpr std::array<QRect, 3> frames = {
+    constexpr std::array<QRect, ColumnCount> frames = {
         {QRect(18, 16, 63, 25), QRect(88, 16, 177, 25), QRect(273, 16, 96, 25)}};
+    std::array<QFrame*, ColumnCount> headerFrames{};
     for (std::size_t i = 0; i < frames.size(); ++i) {
         auto* frame = new QFrame(tab.page);
         frame->setObjectName(QLatin1String(layout.bevels[i]));
         frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         frame->setGeometry(frames[i]);
+        headerFrames[i] = frame;
     }
 
-    const std::array<QString, 3> headerTexts = {
+    const std::array<QString, ColumnCount> headerTexts = {
         QStringLiteral("Pozicija"), QStringLiteral("Ime igrača"), QStringLiteral("Broj bodova")};
-    constexpr std::array<QPoint, 3> headerPositions = {{{21, 21}, {136, 21}, {275, 21}}};
+    constexpr std::array<QPoint, ColumnCount> headerPositions = {{{21, 21}, {136, 21}, {275, 21}}};
     for (std::size_t i = 0; i < headerTexts.size(); ++i) {
         QLabel* header = MakeLabel(tab.page, QLatin1String(layout.headers[i]), headerTexts[i],
                                    headerPositions[i].x(), headerPositions[i].y());
@@ -244,6 +254,7 @@ HighScoreWindow::Tab HighScoreWindow::makeTab(int list) {
         if (layout.blackHeaders[i])
             SetTextColor(header, Qt::black);
         header->adjustSize();
+        table->setHeader(static_cast<int>(i), header, headerFrames[i]);
     }
 
     for (int row = 0; row < RowCount; ++row) {
@@ -269,6 +280,7 @@ HighScoreWindow::Tab HighScoreWindow::makeTab(int list) {
         // Names come from the player and from files: never let a label read them as markup.
         name->setTextFormat(Qt::PlainText);
         score->setTextFormat(Qt::PlainText);
+        table->addRow({position, name, score});
     }
 
     tab.deleteButton = MakeButton(tab.page, QLatin1String(layout.deleteButton),

@@ -31,6 +31,10 @@ class HighScores;
 /// announcement of a result (that tab only). A deletion of all lists leaves them as they are
 /// until the next refill.
 ///
+/// To a screen reader each tab holds one table of its list (widgets/LabelTable): a row per entry
+/// with its place, name and score under the column headers; the password box is named by its
+/// caption.
+///
 /// Each control keeps its layout name as its objectName: Form2, PageControl1, tbsLako …,
 /// BitBtn1 (delete on "Lako"), BitBtn2 ("U redu"), BitBtn3 and BitBtn4 (delete on "Srednje"
 /// and "Tesko"), BitBtn5 (delete all), edPass, Label28, lblIme1L … lblSkor10T.

@@ -1,5 +1,8 @@
 #include "widgets/Shape.h"
 
+#include "widgets/Accessible.h"
+
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,7 +10,29 @@
 namespace zalindo {
 
 Shape::Shape(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind) {
+    InstallAccessibleInterfaces();
     setAttribute(Qt::WA_OpaquePaintEvent, kind == Kind::Rectangle);
+}
+
+void Shape::setChoice(bool choice) {
+    m_choice = choice;
+}
+
+void Shape::setChosen(bool chosen) {
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    // A screen reader that follows the choice hears it checked or unchecked.
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void Shape::press() {
+    m_lastButton = Qt::LeftButton;
+    m_lastPress = mapToGlobal(rect().center());
+    Q_EMIT mousePressed(Qt::LeftButton);
 }
 
 void Shape::setPenColor(const QColor& color) {

@@ -11,6 +11,10 @@ namespace zalindo {
 /// A filled rectangle or ellipse with an outline, like the shapes the game's layout is made of.
 /// Painted without antialiasing so that its colours stay exact: the window's colour key
 /// (see ColorKeyMask) depends on fuchsia being exactly fuchsia.
+///
+/// To assistive tools (a screen reader) a shape is drawing, unless it is a choice (setChoice):
+/// then it is a radio button named by its accessibleName, checked while it is the chosen one,
+/// whose press action presses it as the left button would (widgets/Accessible).
 class Shape : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +29,18 @@ public:
     void setPenColor(const QColor& color);
     void setBrushColor(const QColor& color);
     void setPenWidth(int width);
+
+    /// Whether the shape is one of a set the player chooses from by pressing (a difficulty
+    /// square), which assistive tools see as a radio button. Not a choice unless set.
+    bool isChoice() const { return m_choice; }
+    void setChoice(bool choice);
+    /// Whether the shape is the chosen one of its set, as assistive tools read it (the shape
+    /// draws nothing for it: its owner marks it with its outline).
+    bool isChosen() const { return m_chosen; }
+    void setChosen(bool chosen);
+    /// A press of the left button in the middle of the shape, as an assistive tool's press action
+    /// makes it: told by mousePressed as a press of the mouse is.
+    void press();
 
     /// The button of the latest press on the shape (Qt::NoButton before the first), and where on
     /// the screen it went down.
@@ -55,6 +71,8 @@ private:
     void appearanceChanged();
 
     Kind m_kind;
+    bool m_choice = false;
+    bool m_chosen = false;
     QColor m_pen{Qt::black};
     QColor m_brush{Qt::white};
     int m_penWidth = 1;

@@ -11,6 +11,7 @@
 #include "highscore/HighScores.h"
 #include "widgets/ErrorBox.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -711,6 +712,57 @@ private Q_SLOTS:
         m_form->close();
         Show();
         QCOMPARE(m_form->pos(), moved);
+    }
+
+    // To a screen reader each tab holds one table named by its list, with a column for the place,
+    // the name and the score under their headers: an entry reads as one row, not as three loose
+    // labels among thirty. The tab's delete button stands beside the table; the password box is
+    // named by its caption.
+    void eachEntryReadsAsOneRowOfItsListsTable() {
+        const QStringList headers = {"Pozicija", "Ime igrača", "Broj bodova"};
+        for (int tab = 0; tab < 3; ++tab) {
+            QAccessibleInterface* page = QAccessible::queryAccessibleInterface(Tabs()->widget(tab));
+            QVERIFY(page);
+            QAccessibleInterface* table = page->child(0);
+            QVERIFY(table);
+            QCOMPARE(table->role(), QAccessible::Table);
+            QCOMPARE(table->text(QAccessible::Name), Tabs()->tabText(tab));
+            QCOMPARE(page->childCount(), 2);
+            QCOMPARE(page->child(1)->text(QAccessible::Name), QStringLiteral("Obrisi"));
+            QAccessibleTableInterface* rows = table->tableInterface();
+            QVERIFY(rows);
+            QCOMPARE(rows->rowCount(), 10);
+            QCOMPARE(rows->columnCount(), 3);
+            for (int column = 0; column < 3; ++column)
+                QCOMPARE(rows->columnDescription(column), headers[column]);
+            const Entries& list = m_lists[static_cast<std::size_t>(tab)];
+            for (int row = 0; row < 10; ++row) {
+                const zalindo::ScoreEntry& entry = list[static_cast<std::size_t>(row)];
+                const QStringList expected = {QString::number(row + 1),
+                                              QString::fromStdString(entry.name),
+                                              QString::fromStdString(entry.score)};
+                for (int column = 0; column < 3; ++column) {
+                    QAccessibleInterface* cell = rows->cellAt(row, column);
+                    QVERIFY(cell);
+                    QCOMPARE(cell->text(QAccessible::Name), expected[column]);
+                    QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+                }
+            }
+        }
+        // The rows read what the labels show after a refill.
+        Show();
+        SelectTab(1);
+        TypePassword(Password);
+        QTest::mouseClick(Button(QStringLiteral("BitBtn3")), Qt::LeftButton);
+        VerifyBoxes({{QStringLiteral("Information"), Deleted, QMessageBox::Information}});
+        QAccessibleTableInterface* middle =
+            QAccessible::queryAccessibleInterface(Tabs()->widget(1))->child(0)->tableInterface();
+        QCOMPARE(middle->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("..."));
+        QCOMPARE(middle->cellAt(9, 2)->text(QAccessible::Name), QStringLiteral("0"));
+
+        QAccessibleInterface* password = QAccessible::queryAccessibleInterface(PasswordBox());
+        QCOMPARE(password->text(QAccessible::Name), QStringLiteral("Lozinka za brisanje"));
+        QVERIFY(password->state().passwordEdit);
     }
 };
 

@@ -15,7 +15,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 # display: it forks the multi-threaded game, and under AddressSanitizer the forked child can spin
 # forever on a lock another thread held at the fork, so the game hangs before its window shows,
 # and the child outlives the test. A window manager's own private bus is set by start_wm.
+session_bus=${DBUS_SESSION_BUS_ADDRESS:-}
 export DBUS_SESSION_BUS_ADDRESS=disabled:
+
+# use_session_bus: the programs started from here on use the session bus the script itself was
+# started on after all: a private one of its own (dbus-run-session), whose accessibility bus the
+# accessibility test reads the game through. Fails when there is none.
+use_session_bus() {
+    [ -n "$session_bus" ] && [ "$session_bus" != disabled: ] &&
+        export DBUS_SESSION_BUS_ADDRESS=$session_bus
+}
 
 # start_xvfb [WxH]: starts Xvfb (1024x768 unless told, no window manager) on a free display
 # number, waits until it answers, and points X programs at it: DISPLAY, and QT_QPA_PLATFORM=xcb
