@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace zalindo {
 
@@ -27,74 +26,11 @@ namespace {
 constexpr int OutlineWidth = 3;
 constexpr int NameMaxLength = 30;
 
-/// What a control of the panel is.
-enum class Kind {
-    BlueBox,  ///< a blue box behind the score or the time
-    Squares,  ///< the difficulty squares, one per row of the difficulty table (see SquareRow)
-    Label,    ///< sized to its text from its top-left corner
-    Button,   ///< a command button
-    ColorBox, ///< a colour box
-    NameEdit, ///< the player's name
-};
-
 /// How a label's text looks.
 enum class Look { Plain, Bold11, Bold17, WhiteBold17 };
 
-/// One control of the panel: its layout name, what it is, where it lies (in the panel's
-/// coordinates: the layout's window coordinates less the panel's top, 535; a label's size is its
-/// text's), its text (a label's or a button's) and the look of a label's text.
-struct ControlLayout {
-    const char* name;
-    Kind kind;
-    QRect geometry;
-    const char* text = "";
-    Look look = Look::Plain;
-};
-
-/// The panel's controls in creation order, which is their stacking order (later controls lie
-/// over earlier ones) and the order Tab moves through them. The score, the time and the name are
-/// the game's to show.
-constexpr auto PanelLayout = std::to_array<ControlLayout>({
-    {"Shape1", Kind::BlueBox, {296, 49, 73, 25}},
-    {"", Kind::Squares, {408, 49, 113, 25}},
-    // The layout's caption, a space longer than the one a chosen difficulty writes.
-    {"lblTezina", Kind::Label, {408, 33, 0, 0}, "Tezina igre: Lako "},
-    {"Label1", Kind::Label, {8, 81, 0, 0}, "Boja pozadine arene"},
-    {"Label2", Kind::Label, {8, 51, 0, 0}, "Boja unutrasnjosti loptice"},
-    {"Label3", Kind::Label, {8, 21, 0, 0}, "Boja okvira loptice"},
-    {"Label4", Kind::Label, {438, 91, 0, 0}, "Ime igraca"},
-    {"Label5", Kind::Label, {8, 111, 0, 0}, "Boja okvira arene"},
-    {"Label6", Kind::Label, {544, 9, 0, 0}, "Opcije", Look::Bold17},
-    {"Label7", Kind::Label, {290, 33, 0, 0}, "Trenutni poeni", Look::Bold11},
-    {"lblPoeni", Kind::Label, {328, 53, 0, 0}, "", Look::WhiteBold17},
-    {"Label8", Kind::Label, {290, 89, 0, 0}, "Trenutno vreme", Look::Bold11},
-    {"Shape2", Kind::BlueBox, {296, 105, 73, 25}},
-    {"lblVreme", Kind::Label, {328, 109, 0, 0}, "", Look::WhiteBold17},
-    {"BitBtn1", Kind::Button, {616, 97, 73, 25}, "Pokreni"},
-    {"cbPoz", Kind::ColorBox, {136, 77, 105, 22}},
-    {"cbOkvirLoptice", Kind::ColorBox, {136, 17, 105, 22}},
-    {"cbUnutra", Kind::ColorBox, {136, 47, 105, 22}},
-    {"edIme", Kind::NameEdit, {408, 108, 113, 20}},
-    {"BitBtn2", Kind::Button, {616, 65, 73, 25}, "Highscore"},
-    {"BitBtn4", Kind::Button, {528, 65, 81, 25}, "Autor"},
-    {"BitBtn5", Kind::Button, {616, 33, 73, 25}, "Izlaz"},
-    {"cbOkvirArene", Kind::ColorBox, {136, 107, 105, 22}},
-    {"BitBtn6", Kind::Button, {528, 33, 81, 25}, "Restart"},
-    {"BitBtn7", Kind::Button, {528, 97, 81, 25}, "Sakrij opcije"},
-});
-
-/// Each caption and the control it names, tied as Qt ties a caption to its control (the label's
-/// buddy): a screen reader says the caption with the control. On Linux a colour box's caption
-/// reaches it only this way; its own name there is the colour it shows.
-constexpr std::array<std::pair<const char*, const char*>, 7> Captions{{
-    {"Label1", "cbPoz"},
-    {"Label2", "cbUnutra"},
-    {"Label3", "cbOkvirLoptice"},
-    {"Label5", "cbOkvirArene"},
-    {"Label4", "edIme"},
-    {"Label7", "lblPoeni"},
-    {"Label8", "lblVreme"},
-}};
+/// The strip of the difficulty squares, in the panel's coordinates (see SquareRow).
+constexpr QRect SquareArea{408, 49, 113, 25};
 
 /// The squares' size and the gap between them while the row has room for both.
 constexpr int SquareSize = 25;
@@ -126,42 +62,45 @@ QFont FontOf(Look look, const QFont& plain) {
     return plain;
 }
 
-QLabel* MakeLabel(QWidget* parent, const ControlLayout& layout) {
-    auto* label = new QLabel(QString::fromLatin1(layout.text), parent);
-    label->setObjectName(QLatin1String(layout.name));
-    label->setFont(FontOf(layout.look, parent->font()));
-    if (layout.look == Look::WhiteBold17) {
+/// A label sized to its text from its top-left corner `at`.
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const char* text,
+                  Look look = Look::Plain) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(FontOf(look, parent->font()));
+    if (look == Look::WhiteBold17) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(palette);
     }
-    label->move(layout.geometry.topLeft());
+    label->move(at);
     label->adjustSize();
     return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const ControlLayout& layout) {
-    auto* button = new QPushButton(QString::fromLatin1(layout.text), parent);
-    button->setObjectName(QLatin1String(layout.name));
-    button->setGeometry(layout.geometry);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
+                        const char* text) {
+    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
     // Enter presses a focused button; elsewhere the window passes it to the start button.
     button->setAutoDefault(true);
     return button;
 }
 
-ColorBox* MakeColorBox(QWidget* parent, const ControlLayout& layout) {
+ColorBox* MakeColorBox(QWidget* parent, const char* name, const QRect& geometry) {
     auto* box = new ColorBox(parent);
-    box->setObjectName(QLatin1String(layout.name));
-    box->setGeometry(layout.geometry);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
     return box;
 }
 
-QLineEdit* MakeNameEdit(QWidget* parent, const ControlLayout& layout) {
+QLineEdit* MakeNameEdit(QWidget* parent, const char* name, const QRect& geometry) {
     // Made empty and given its font before its text: a text set first is laid out in the
     // desktop's default font, whose loading would cost the start-up a font nobody sees.
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(layout.name));
-    edit->setGeometry(layout.geometry);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(geometry);
     edit->setFont(LayoutFont(12, true));
     edit->setMaxLength(NameMaxLength);
     edit->setValidator(new NameValidator(edit));
@@ -180,13 +119,6 @@ QLineEdit* MakeNameEdit(QWidget* parent, const ControlLayout& layout) {
     // The window's context menu is the only one, also over the edit.
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     return edit;
-}
-
-/// The panel's control named `name`, made from the layout table.
-template <typename T> T* Control(const QWidget* panel, const char* name) {
-    T* control = panel->findChild<T*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    Q_ASSERT(control);
-    return control;
 }
 
 /// The chosen difficulty's square is outlined in black, the others in the panel's grey; a
@@ -231,11 +163,7 @@ QRect SquareRow::square(std::size_t index, std::size_t count) const {
 }
 
 SquareRow OptionsPanel::squareRow() {
-    for (const ControlLayout& layout : PanelLayout) {
-        if (layout.kind == Kind::Squares)
-            return SquareRow{layout.geometry};
-    }
-    return {};
+    return SquareRow{SquareArea};
 }
 
 OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
@@ -243,67 +171,54 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
     setGeometry(Geometry);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    QList<QWidget*> tabOrder;
-    for (const ControlLayout& layout : PanelLayout) {
-        switch (layout.kind) {
-        case Kind::BlueBox:
-            MakeShape(this, QLatin1String(layout.name), layout.geometry)
-                ->setBrushColor(colors::Blue);
-            break;
-        case Kind::Squares:
-            for (std::size_t i = 0; i < Difficulties.size(); ++i) {
-                const std::string_view name = Difficulties[i].square;
-                Shape* square =
-                    MakeShape(this, QString::fromLatin1(name.data(), name.size()),
-                              SquareRow{layout.geometry}.square(i, Difficulties.size()));
-                square->setBrushColor(QColor::fromRgb(Difficulties[i].color));
-                // Out of the tab order (the layout's), but a control to assistive tools, which
-                // press it by its action.
-                square->setChoice(true);
-                square->setAccessibleName(
-                    QString::fromLatin1(Difficulties[i].word.data(), Difficulties[i].word.size()));
-                MarkSquare(square, i == 0);
-                square->setPenWidth(2);
-                connect(square, &Shape::mousePressed, this,
-                        [this, i] { Q_EMIT difficultyChosen(i); });
-                m_difficultySquares.push_back(square);
-            }
-            break;
-        case Kind::Label:
-            MakeLabel(this, layout);
-            break;
-        case Kind::Button:
-            tabOrder << MakeButton(this, layout);
-            break;
-        case Kind::ColorBox:
-            tabOrder << MakeColorBox(this, layout);
-            break;
-        case Kind::NameEdit:
-            tabOrder << MakeNameEdit(this, layout);
-            break;
-        }
-    }
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    for (const auto& [caption, control] : Captions)
-        Control<QLabel>(this, caption)->setBuddy(Control<QWidget>(this, control));
+    // The controls in the layout's order, which is their stacking order (later controls lie
+    // over earlier ones). Places are the panel's coordinates: the layout's window coordinates
+    // less the panel's top, 535. The score, the time and the name are the game's to show.
+    MakeShape(this, QStringLiteral("Shape1"), {296, 49, 73, 25})->setBrushColor(colors::Blue);
+    makeDifficultySquares();
+    // The layout's caption, a space longer than the one a chosen difficulty writes.
+    m_difficultyCaption = MakeLabel(this, "lblTezina", {408, 33}, "Tezina igre: Lako ");
+    QLabel* arenaFillCaption = MakeLabel(this, "Label1", {8, 81}, "Boja pozadine arene");
+    QLabel* ballFillCaption = MakeLabel(this, "Label2", {8, 51}, "Boja unutrasnjosti loptice");
+    QLabel* ballOutlineCaption = MakeLabel(this, "Label3", {8, 21}, "Boja okvira loptice");
+    QLabel* nameCaption = MakeLabel(this, "Label4", {438, 91}, "Ime igraca");
+    QLabel* arenaOutlineCaption = MakeLabel(this, "Label5", {8, 111}, "Boja okvira arene");
+    MakeLabel(this, "Label6", {544, 9}, "Opcije", Look::Bold17);
+    m_scoreCaption = MakeLabel(this, "Label7", {290, 33}, "Trenutni poeni", Look::Bold11);
+    m_scoreDisplay = MakeLabel(this, "lblPoeni", {328, 53}, "", Look::WhiteBold17);
+    m_timeCaption = MakeLabel(this, "Label8", {290, 89}, "Trenutno vreme", Look::Bold11);
+    MakeShape(this, QStringLiteral("Shape2"), {296, 105, 73, 25})->setBrushColor(colors::Blue);
+    m_timeDisplay = MakeLabel(this, "lblVreme", {328, 109}, "", Look::WhiteBold17);
+    m_startButton = MakeButton(this, "BitBtn1", {616, 97, 73, 25}, "Pokreni");
+    m_arenaFillBox = MakeColorBox(this, "cbPoz", {136, 77, 105, 22});
+    m_ballOutlineBox = MakeColorBox(this, "cbOkvirLoptice", {136, 17, 105, 22});
+    m_ballFillBox = MakeColorBox(this, "cbUnutra", {136, 47, 105, 22});
+    m_nameEdit = MakeNameEdit(this, "edIme", {408, 108, 113, 20});
+    m_highScoresButton = MakeButton(this, "BitBtn2", {616, 65, 73, 25}, "Highscore");
+    m_aboutButton = MakeButton(this, "BitBtn4", {528, 65, 81, 25}, "Autor");
+    m_exitButton = MakeButton(this, "BitBtn5", {616, 33, 73, 25}, "Izlaz");
+    m_arenaOutlineBox = MakeColorBox(this, "cbOkvirArene", {136, 107, 105, 22});
+    m_restartButton = MakeButton(this, "BitBtn6", {528, 33, 81, 25}, "Restart");
+    m_hideButton = MakeButton(this, "BitBtn7", {528, 97, 81, 25}, "Sakrij opcije");
 
-    m_difficultyCaption = Control<QLabel>(this, "lblTezina");
-    m_scoreDisplay = Control<QLabel>(this, "lblPoeni");
-    m_timeDisplay = Control<QLabel>(this, "lblVreme");
-    m_scoreCaption = Control<QLabel>(this, "Label7");
-    m_timeCaption = Control<QLabel>(this, "Label8");
-    m_startButton = Control<QPushButton>(this, "BitBtn1");
-    m_highScoresButton = Control<QPushButton>(this, "BitBtn2");
-    m_aboutButton = Control<QPushButton>(this, "BitBtn4");
-    m_exitButton = Control<QPushButton>(this, "BitBtn5");
-    m_restartButton = Control<QPushButton>(this, "BitBtn6");
-    m_hideButton = Control<QPushButton>(this, "BitBtn7");
-    m_arenaFillBox = Control<ColorBox>(this, "cbPoz");
-    m_ballOutlineBox = Control<ColorBox>(this, "cbOkvirLoptice");
-    m_ballFillBox = Control<ColorBox>(this, "cbUnutra");
-    m_arenaOutlineBox = Control<ColorBox>(this, "cbOkvirArene");
-    m_nameEdit = Control<QLineEdit>(this, "edIme");
+    // Tab moves through the controls that take the focus in the order they were made.
+    const std::array<QWidget*, 11> tabOrder{m_startButton,   m_arenaFillBox, m_ballOutlineBox,
+                                            m_ballFillBox,   m_nameEdit,     m_highScoresButton,
+                                            m_aboutButton,   m_exitButton,   m_arenaOutlineBox,
+                                            m_restartButton, m_hideButton};
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // Each caption tied to the control it names, as Qt ties a caption to its control (the
+    // label's buddy): a screen reader says the caption with the control. On Linux a colour box's
+    // caption reaches it only this way; its own name there is the colour it shows.
+    arenaFillCaption->setBuddy(m_arenaFillBox);
+    ballFillCaption->setBuddy(m_ballFillBox);
+    ballOutlineCaption->setBuddy(m_ballOutlineBox);
+    arenaOutlineCaption->setBuddy(m_arenaOutlineBox);
+    nameCaption->setBuddy(m_nameEdit);
+    m_scoreCaption->setBuddy(m_scoreDisplay);
+    m_timeCaption->setBuddy(m_timeDisplay);
 
     connect(m_startButton, &QPushButton::clicked, this, &OptionsPanel::startClicked);
     connect(m_restartButton, &QPushButton::clicked, this, &OptionsPanel::restartClicked);
@@ -323,6 +238,25 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
             [this](const QString& name) { Q_EMIT nameChanged(name.toStdString()); });
     // Leaving the edit is seen on its focus-out event (see eventFilter).
     m_nameEdit->installEventFilter(this);
+}
+
+void OptionsPanel::makeDifficultySquares() {
+    const SquareRow row{SquareArea};
+    for (std::size_t i = 0; i < Difficulties.size(); ++i) {
+        const std::string_view name = Difficulties[i].square;
+        Shape* square = MakeShape(this, QString::fromLatin1(name.data(), name.size()),
+                                  row.square(i, Difficulties.size()));
+        square->setBrushColor(QColor::fromRgb(Difficulties[i].color));
+        // Out of the tab order (the layout's), but a control to assistive tools, which press it
+        // by its action.
+        square->setChoice(true);
+        const std::string_view word = Difficulties[i].word;
+        square->setAccessibleName(QString::fromLatin1(word.data(), word.size()));
+        MarkSquare(square, i == 0);
+        square->setPenWidth(2);
+        connect(square, &Shape::mousePressed, this, [this, i] { Q_EMIT difficultyChosen(i); });
+        m_difficultySquares.push_back(square);
+    }
 }
 
 QList<QWidget*> OptionsPanel::controls() const {

@@ -90,6 +90,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    /// Makes a square for each row of the difficulty table, in its strip.
+    void makeDifficultySquares();
     /// Tells that the player left the name edit.
     void leaveNameEdit();
 
